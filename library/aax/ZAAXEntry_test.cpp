@@ -11,7 +11,6 @@
 #include "product/ZProductDocuments.h"
 #include "product/CustomPlugin.h"
 #include "product/testing/ZLifecycleRun.h"
-#include "library/core/sync/ZGUIEventPump.h"
 
 #include <gtest/gtest.h>
 
@@ -246,32 +245,26 @@ void Destroy(Instance& instance) {
   instance.controller.reset();
 }
 
+void ReadInformation() {
+  ZAAXPluginInformation info;
+  ZAAXDispatchGetPluginInformation("Sorvelin", "", &info);
+  EXPECT_EQ(info.maximumChannels, 2);
+  EXPECT_EQ(info.midiInput, 1);
+}
+
 // The plug-in's construction, preparation, teardown and destruction all run under the
 // window lock, for an instance and for the information read alike, so no round of the
 // message thread meets a plug-in half made or half gone.
 TEST(ZAAXEntry, PluginsAreMadeAndDestroyedUnderTheWindowLock) {
   ZGUIEventPump::ForgetMissingWindowLock();
-  ZAAXPluginInformation info;
-  ZAAXDispatchGetPluginInformation("Sorvelin", "", &info);
-  EXPECT_EQ(info.maximumChannels, 2);
+  ReadInformation();
   EXPECT_EQ(ZGUIEventPump::MissingWindowLockCount(), 0) << ZGUIEventPump::LastMissingWindowLock();
-  Instance instance = Make();
-  ASSERT_NE(instance.plugin, nullptr);
-  Destroy(instance);
-  EXPECT_EQ(ZGUIEventPump::MissingWindowLockCount(), 0) << ZGUIEventPump::LastMissingWindowLock();
+  ZLifecycleRun::ExpectUnderTheWindowLock(Make, Destroy);
 }
 
 TEST(ZAAXEntryThreads, DeferredWorkBesideInstancesBeingMadeAttachedAndDestroyed) {
   ZReportRecorder quiet;  // the missing-resources reports
-  const ZLifecycleRun::Result result = ZLifecycleRun::Run(6, Make, Destroy, [] {
-    ZAAXPluginInformation info;
-    ZAAXDispatchGetPluginInformation("Sorvelin", "", &info);
-    EXPECT_EQ(info.midiInput, 1);
-  });
-  EXPECT_EQ(result.made, 6);
-  EXPECT_EQ(result.modulesFound, 4);
-  EXPECT_GT(result.rounds, 6);
-  EXPECT_EQ(result.missingWindowLock, 0) << ZGUIEventPump::LastMissingWindowLock();
+  ZLifecycleRun::ExpectBesideDeferredWork(Make, Destroy, ReadInformation);
 }
 
 TEST(ZAAXEntry, CreationCallbacksMakeAdaptersAndViewsHoldingOneModuleReference) {

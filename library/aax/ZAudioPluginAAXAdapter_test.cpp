@@ -4,6 +4,7 @@
 #include "library/aax/testing/ZAAXTestRig.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -633,31 +634,12 @@ TEST(ZAudioPluginAAXAdapter, ChunkDeliversTheStateSerialisedForItsSize) {
 // as set up. Another instance's set-up work and the GUI queue (an editor's click) wait
 // for the GUI thread.
 TEST(ZAudioPluginAAXAdapter, AChunkLoadCompletesOnlyItsOwnSetUpWork) {
-  struct Work : ZEventReceiver {
-    Work() { event.Subscribe(this, &Work::Run); }
-    void Run(const ZPluginRequest&) { ++runs; }
-    ZEventT<ZPluginRequest> event;
-    int32_t runs = 0;
-  };
   ZAAXTestRig rig, second;
   const std::vector<unsigned char> state = Save(*rig.adapter);
   ZGUIEventPump::Tick();
-  for (bool messageBox : {false, true}) {
-    SCOPED_TRACE(messageBox);
-    Work own, other, click;
-    other.event.ExecuteLater(&second.plugin->SetupQueue(), {nullptr, second.plugin, 0});
-    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, rig.plugin, 0});
-    ZGUIEventPump::SetMessageBoxOpen(messageBox);
-    own.event.ExecuteLater(&rig.plugin->SetupQueue(), {nullptr, rig.plugin, 0});
-    ASSERT_EQ(Load(*rig.adapter, state), AAX_SUCCESS);
-    EXPECT_EQ(own.runs, 1);
-    EXPECT_EQ(other.runs, 0);
-    EXPECT_EQ(click.runs, 0);
-    ZGUIEventPump::SetMessageBoxOpen(false);
-    ZGUIEventPump::Tick();
-    EXPECT_EQ(other.runs, 1);
-    EXPECT_EQ(click.runs, 1);
-  }
+  for (bool messageBox : {false, true})
+    ZExpectOwnSetupWorkOnly(*rig.plugin, *second.plugin, messageBox,
+                            [&] { EXPECT_EQ(Load(*rig.adapter, state), AAX_SUCCESS); });
 }
 
 TEST(ZAudioPluginAAXAdapter, ChunksWithoutASizeSerialiseTheCurrentState) {

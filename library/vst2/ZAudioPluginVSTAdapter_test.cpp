@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZVST2Entry.h"
@@ -734,18 +735,6 @@ TEST(ZAudioPluginVSTAdapter, AChunkRestoresEveryParameter) {
   }
 }
 
-// Work that counts its runs and the threads they ran on.
-struct CountedWork : ZEventReceiver {
-  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
-  void Run(const ZPluginRequest&) {
-    ++runs;
-    thread = std::this_thread::get_id();
-  }
-  ZEventT<ZPluginRequest> event;
-  int32_t runs = 0;
-  std::thread::id thread;
-};
-
 // Set-up work that a chunk or a resume queues (its own plug-in's set-up queue) is done
 // before the call returns, on the thread that called (a host may load chunks off its GUI
 // thread), also while a message box is open, so the host's next block meets the plug-in
@@ -757,31 +746,20 @@ TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsCompleteOnlyTheirOwnSetUpWork) {
   Rig b;
   ZGUIEventPump::Tick();
   for (bool messageBox : {false, true}) {
-    SCOPED_TRACE(messageBox);
-    CountedWork own, other, click;
-    other.event.ExecuteLater(&b.plugin->SetupQueue(), {nullptr, b.plugin, 0});
-    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, a.plugin, 0});
-    ZGUIEventPump::SetMessageBoxOpen(messageBox);
-    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    ZCountedWork early;
+    early.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
     a.Dispatch(effMainsChanged, 0, 0);
-    EXPECT_EQ(own.runs, 0);
-    a.Dispatch(effMainsChanged, 0, 1);
-    EXPECT_EQ(own.runs, 1);
-
-    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    EXPECT_EQ(early.runs, 0);
+    early.event.CancelPending();
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] { a.Dispatch(effMainsChanged, 0, 1); });
     std::thread::id loader;
-    std::thread([&] {
-      loader = std::this_thread::get_id();
-      EXPECT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
-    }).join();
-    EXPECT_EQ(own.runs, 2);
-    EXPECT_EQ(own.thread, loader);
-    EXPECT_EQ(other.runs, 0);
-    EXPECT_EQ(click.runs, 0);
-    ZGUIEventPump::SetMessageBoxOpen(false);
-    ZGUIEventPump::Tick();
-    EXPECT_EQ(other.runs, 1);
-    EXPECT_EQ(click.runs, 1);
+    const std::thread::id ran = ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] {
+      std::thread([&] {
+        loader = std::this_thread::get_id();
+        EXPECT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
+      }).join();
+    });
+    EXPECT_EQ(ran, loader);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "library/vst2/ZVST2Entry.h"
 
-#include "library/core/sync/ZGUIEventPump.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 #include "product/CustomPlugin.h"
@@ -46,21 +45,11 @@ void Destroy(Instance& instance) {
 
 // The plug-in's construction, preparation, teardown and destruction all run under the
 // window lock, so no round of the message thread meets it half made or half gone.
-TEST(ZVST2Entry, AnInstanceIsMadeAndDestroyedUnderTheWindowLock) {
-  ZGUIEventPump::ForgetMissingWindowLock();
-  Instance instance = Make();
-  ASSERT_NE(instance.plugin, nullptr);
-  Destroy(instance);
-  EXPECT_EQ(ZGUIEventPump::MissingWindowLockCount(), 0) << ZGUIEventPump::LastMissingWindowLock();
-}
+TEST(ZVST2Entry, AnInstanceIsMadeAndDestroyedUnderTheWindowLock) { ZLifecycleRun::ExpectUnderTheWindowLock(Make, Destroy); }
 
 TEST(ZVST2EntryThreads, DeferredWorkBesideInstancesBeingMadeAttachedAndDestroyed) {
   ZReportRecorder quiet;  // the missing-resources reports
-  const ZLifecycleRun::Result result = ZLifecycleRun::Run(6, Make, Destroy, [] {});
-  EXPECT_EQ(result.made, 6);
-  EXPECT_EQ(result.modulesFound, 4);
-  EXPECT_GT(result.rounds, 6);
-  EXPECT_EQ(result.missingWindowLock, 0) << ZGUIEventPump::LastMissingWindowLock();
+  ZLifecycleRun::ExpectBesideDeferredWork(Make, Destroy, [] {});
 }
 
 } // namespace

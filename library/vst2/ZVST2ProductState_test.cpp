@@ -1,18 +1,14 @@
 // The product's set-up work beside the host's calls through VST 2.4: a chunk loaded off the
 // GUI thread renders at once as an instance whose queues the GUI thread ran, and runs none
 // of another instance's work nor the GUI queue, also with a message box open elsewhere.
-#include "library/core/sync/ZEventQueue.h"
-#include "library/core/sync/ZGUIEventPump.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
-#include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
-#include "product/testing/ZHeldMessageBox.h"
+#include "product/testing/ZProductStateTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -75,68 +71,20 @@ struct Instance {
   AEffect* effect;
 };
 
-struct CountedWork : ZEventReceiver {
-  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
-  void Run(const ZPluginRequest&) { ++runs; }
-  ZEventT<ZPluginRequest> event;
-  int32_t runs = 0;
-};
-
-// Ticks of the GUI thread until no queue holds work.
-void Pump() {
-  for (int32_t i = 0; i < 100 && (ZEventQueue::GUIQueue().Count() > 0 || ZGUIEventPump::HasSetupWork()); ++i)
-    ZGUIEventPump::Tick();
-}
-
-// A state away from the defaults in every section the patch has: another mode, both delays
-// synced at other lengths, the modulation section on, ducking.
-std::vector<uint8_t> MovedState() {
-  Instance source;
-  const std::pair<int32_t, double> moved[] = {{3, 2.0 / 3.0}, {8, 0.7}, {25, 0.2}, {17, 1.0}, {18, 0.6},
-                                              {34, 1.0},      {11, 0.6}, {28, 0.7}, {41, 0.5}, {29, 0.3}};
-  for (auto [number, value] : moved) source.plugin->GetMultiParameter(number - 1)->Value.SetValueNormalized(value);
-  Pump();
-  return source.Chunk();
-}
-
-// A chunk the host loads on a thread of its own: the next block meets the instance as set
-// up, bit for bit as one whose queues the GUI thread ran before it rendered, with a message
-// box of a third instance open or not. The load ran none of another instance's set-up work
-// and nothing of the GUI queue (an editor's click): both wait for the GUI thread.
+// A chunk the host loads on a thread of its own: the instance renders at once as one whose
+// queues the GUI thread ran.
 TEST(ZVST2ProductState, AChunkLoadedOffTheGUIThreadRendersAtOnceAsAPumpedOne) {
-  const std::vector<uint8_t> state = MovedState();
-  ASSERT_FALSE(state.empty());
-  std::vector<float> reference;
+  std::vector<uint8_t> state;
   {
-    Instance pumped;
-    pumped.Render(2);
-    Pump();
-    ASSERT_TRUE(pumped.Load(state));
-    Pump();
-    reference = pumped.Render(24);
+    Instance source;
+    ZMoveProductState(*source.plugin);
+    state = source.Chunk();
   }
-  for (bool messageBox : {false, true}) {
-    SCOPED_TRACE(messageBox);
-    Instance loaded, other;
-    loaded.Render(2);
-    Pump();
-    CountedWork otherWork, click;
-    otherWork.event.ExecuteLater(&other.plugin->SetupQueue(), {nullptr, other.plugin, 0});
-    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, loaded.plugin, 0});
-    {
-      std::optional<ZHeldMessageBox> box;
-      if (messageBox) box.emplace();
-      bool done = false;
-      std::thread([&] { done = loaded.Load(state); }).join();
-      EXPECT_TRUE(done);
-      EXPECT_EQ(otherWork.runs, 0);
-      EXPECT_EQ(click.runs, 0);
-      EXPECT_EQ(loaded.Render(24), reference);
-    }
-    Pump();
-    EXPECT_EQ(otherWork.runs, 1);
-    EXPECT_EQ(click.runs, 1);
-  }
+  ZExpectLoadRendersAsPumped<Instance>(state, [](Instance& instance, const std::vector<uint8_t>& bytes) {
+    bool done = false;
+    std::thread([&] { done = instance.Load(bytes); }).join();
+    EXPECT_TRUE(done);
+  });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "library/platform/vst3/host/ParameterChanges.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZBusyMessageThread.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -647,14 +648,6 @@ TEST(ZAudioPluginVST3Adapter, StateRoundTripsAndBothBlobsAreTheSame) {
   handler->release();
 }
 
-// Work that counts its runs.
-struct CountedWork : ZEventReceiver {
-  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
-  void Run(const ZPluginRequest&) { ++runs; }
-  ZEventT<ZPluginRequest> event;
-  int32_t runs = 0;
-};
-
 // Set-up work that a load or an activation queues (its own plug-in's set-up queue) is done
 // before the call returns, also while a message box is open, so the host's next block
 // meets the plug-in as set up. Another instance's set-up work and the GUI queue (an
@@ -664,28 +657,17 @@ TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsCompleteOnlyTheirOwnSetUpWo
   const std::vector<uint8_t> component = SaveState(*a.adapter, nullptr);
   ZGUIEventPump::Tick();
   for (bool messageBox : {false, true}) {
-    SCOPED_TRACE(messageBox);
-    CountedWork own, other, click;
-    other.event.ExecuteLater(&b.plugin->SetupQueue(), {nullptr, b.plugin, 0});
-    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, a.plugin, 0});
-    ZGUIEventPump::SetMessageBoxOpen(messageBox);
-    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    ZCountedWork early;
+    early.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
     a.adapter->setActive(false);
-    EXPECT_EQ(own.runs, 0);
-    a.adapter->setActive(true);
-    EXPECT_EQ(own.runs, 1);
-
-    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
-    MemoryStream* stream = new MemoryStream(component.data(), component.size());
-    EXPECT_EQ(a.adapter->setState(stream), kResultOk);
-    stream->release();
-    EXPECT_EQ(own.runs, 2);
-    EXPECT_EQ(other.runs, 0);
-    EXPECT_EQ(click.runs, 0);
-    ZGUIEventPump::SetMessageBoxOpen(false);
-    ZGUIEventPump::Tick();
-    EXPECT_EQ(other.runs, 1);
-    EXPECT_EQ(click.runs, 1);
+    EXPECT_EQ(early.runs, 0);
+    early.event.CancelPending();
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] { a.adapter->setActive(true); });
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] {
+      MemoryStream* stream = new MemoryStream(component.data(), component.size());
+      EXPECT_EQ(a.adapter->setState(stream), kResultOk);
+      stream->release();
+    });
   }
 }
 

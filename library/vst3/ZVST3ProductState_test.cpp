@@ -1,23 +1,19 @@
 // The product's set-up work beside the host's calls through VST 3: a state load renders at
 // once as an instance whose queues the GUI thread ran, and runs none of another instance's
 // work nor the GUI queue; a message box open elsewhere holds none of the set-up work back.
-#include "library/core/sync/ZEventQueue.h"
-#include "library/core/sync/ZGUIEventPump.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/platform/vst3/host/EventList.h"
 #include "library/platform/vst3/host/MemoryStream.h"
 #include "library/platform/vst3/host/ParameterChanges.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
-#include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
-#include "product/testing/ZHeldMessageBox.h"
+#include "product/testing/ZProductStateTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <vector>
 
 using namespace vst3;
@@ -105,65 +101,15 @@ struct Instance {
   EventList* events;
 };
 
-struct CountedWork : ZEventReceiver {
-  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
-  void Run(const ZPluginRequest&) { ++runs; }
-  ZEventT<ZPluginRequest> event;
-  int32_t runs = 0;
-};
-
-// Ticks of the GUI thread until no queue holds work.
-void Pump() {
-  for (int32_t i = 0; i < 100 && (ZEventQueue::GUIQueue().Count() > 0 || ZGUIEventPump::HasSetupWork()); ++i)
-    ZGUIEventPump::Tick();
-}
-
-// A state away from the defaults in every section the patch has: another mode, both delays
-// synced at other lengths, the modulation section on, ducking.
-std::vector<uint8_t> MovedState() {
-  Instance source;
-  const std::pair<int32_t, double> moved[] = {{3, 1.0 / 3.0}, {8, 0.7}, {25, 0.2}, {17, 1.0}, {18, 0.6},
-                                              {34, 1.0},      {11, 0.6}, {28, 0.7}, {40, 0.5}, {12, 0.3}};
-  for (auto [number, value] : moved) source.plugin->GetMultiParameter(number - 1)->Value.SetValueNormalized(value);
-  Pump();
-  return source.State();
-}
-
-// The host's next block after a state load meets the instance as set up: it renders bit for
-// bit as one whose queues the GUI thread ran before it rendered, with a message box of a
-// third instance open or not. The load ran none of another instance's set-up work and
-// nothing of the GUI queue (an editor's click): both wait for the GUI thread.
+// A state load: the instance renders at once as one whose queues the GUI thread ran.
 TEST(ZVST3ProductState, AStateLoadRendersAtOnceAsAPumpedOneAndLeavesOtherWorkWaiting) {
-  const std::vector<uint8_t> state = MovedState();
-  std::vector<float> reference;
+  std::vector<uint8_t> state;
   {
-    Instance pumped;
-    pumped.Render(2);
-    Pump();
-    pumped.Load(state);
-    Pump();
-    reference = pumped.Render(24);
+    Instance source;
+    ZMoveProductState(*source.plugin);
+    state = source.State();
   }
-  for (bool messageBox : {false, true}) {
-    SCOPED_TRACE(messageBox);
-    Instance loaded, other;
-    loaded.Render(2);
-    Pump();
-    CountedWork otherWork, click;
-    otherWork.event.ExecuteLater(&other.plugin->SetupQueue(), {nullptr, other.plugin, 0});
-    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, loaded.plugin, 0});
-    {
-      std::optional<ZHeldMessageBox> box;
-      if (messageBox) box.emplace();
-      loaded.Load(state);
-      EXPECT_EQ(otherWork.runs, 0);
-      EXPECT_EQ(click.runs, 0);
-      EXPECT_EQ(loaded.Render(24), reference);
-    }
-    Pump();
-    EXPECT_EQ(otherWork.runs, 1);
-    EXPECT_EQ(click.runs, 1);
-  }
+  ZExpectLoadRendersAsPumped<Instance>(state, [](Instance& instance, const std::vector<uint8_t>& bytes) { instance.Load(bytes); });
 }
 
 // A host automating one instance's Mode while another instance's message box is open: the
@@ -174,7 +120,7 @@ TEST(ZVST3ProductState, WithAMessageBoxOpenAnAutomatedModeReachesTheGraphInOneTi
   {
     Instance automated;
     automated.Render(2);
-    Pump();
+    ZPumpAllQueues();
     ASSERT_FALSE(automated.Record("LR-L&R").active);
     ASSERT_TRUE(automated.Record("Crossover 1").active);
     ZHeldMessageBox box;
@@ -188,7 +134,7 @@ TEST(ZVST3ProductState, WithAMessageBoxOpenAnAutomatedModeReachesTheGraphInOneTi
     EXPECT_TRUE(automated.Record("LR-L&R").active);
     EXPECT_FALSE(automated.Record("Crossover 1").active);
     box.Close();
-    Pump();
+    ZPumpAllQueues();
   }
   ZWindows::ReleaseForModule();
 }

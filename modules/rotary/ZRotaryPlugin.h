@@ -98,6 +98,8 @@ public:
   // The processing set-up: economy factor, cabinet and angle responses, bands, the
   // equaliser, the amp (ZRotaryPluginSetup.cpp).
   void ResetProcessing() override;
+  // The base's set-up, then the equaliser's update with its storage completed.
+  void Setup_Locked() override;
   // The MIDI slow/fast mapping, then the base's controller handling, whose result it
   // returns.
   bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value) override;

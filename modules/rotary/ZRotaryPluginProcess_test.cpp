@@ -263,8 +263,11 @@ TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateN
   Rig plain, rig;
   Noise(plain, 2, 9);
   Noise(rig, 2, 9);
+  // Fully dry, the running instance's set-up builds no stage and reserves nothing for one.
+  rig->equalizer.dryWet.SetValueNormalized(0.0);
+  rig.module->Setup();
   for (int32_t b = 0; b < 4; ++b) plain.Run(512), rig.Run(512);
-  // The state another instance saved with band 2 dynamic.
+  // The state another instance saved with band 2 dynamic, fully wet.
   Rig source;
   ZEqualizerBand& band = source->equalizer.Bands()[1];
   band.Enabled = true;

@@ -57,14 +57,6 @@ void ZRotaryPlugin::ResetProcessing() {
   equalizer.RedrawPending = true;
   equalizer.SetSampleRate(rate, std::min(GetChannelCount(), 2));
   equalizer.Lock = &ProcessingLock();
-  // The bands' filters now, with the storage they need: a loaded band whose detector
-  // needs more than the sizes reserved meets the first block complete, on whatever thread
-  // the set-up runs, instead of waiting for the set-up queue. The first block updates
-  // again, as it always does after a set-up.
-  equalizer.Update();
-  if (equalizer.IsStoragePending())
-    equalizer.CompleteStorage(equalizer.channelStates.equalizerStates.Items(), equalizer.channelStates.Count());
-  equalizer.Changed = 1;
   sustainArmed_ = false;
   amp.SetSampleRate(rate);
   // 9. Amp and resampler memories.
@@ -78,6 +70,17 @@ void ZRotaryPlugin::ResetProcessing() {
   smoothingPrimed_ = false;
   // 10. The crossover graph's lists.
   InitProcessing();
+}
+
+void ZRotaryPlugin::Setup_Locked() {
+  ZAudioPlugin::Setup_Locked();
+  // With the processing values synchronised: the bands' filters now, with the storage they
+  // need, so that a loaded band whose detector needs more than the set-up reserved (a state
+  // loaded into a dry instance, which built no stage) meets the first block complete, on
+  // whatever thread the set-up runs, instead of waiting for the set-up queue. The first
+  // block updates again, as it always does after a set-up.
+  equalizer.Update();
+  equalizer.CompleteStorage(equalizer.channelStates.equalizerStates.Items(), equalizer.channelStates.Count());
 }
 
 void ZRotaryPlugin::InitProcessing() {

@@ -7,12 +7,10 @@
 // whatever the instances being made or destroyed posted themselves. The product module is
 // held throughout, so the process's own message thread runs beside both.
 //
-//   ZLifecycleRun::Result result = ZLifecycleRun::Run(6,
-//       [] { return MakeInstance(); },                 // a handle with .plugin set
-//       [](Instance& i) { DestroyInstance(i); },
-//       [] { /* between instances: an information read, say */ });
-//   EXPECT_GT(result.rounds, 0);
+//   ZLifecycleRun::ExpectUnderTheWindowLock(Make, Destroy);   // one instance, the checks
+//   ZLifecycleRun::ExpectBesideDeferredWork(Make, Destroy, [] { /* an information read */ });
 //
+// Make returns a handle with .plugin set (null when the entry failed); Destroy takes it.
 // Any test thread; the instances' plug-ins are CustomPlugin.
 #pragma once
 
@@ -20,6 +18,8 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "product/testing/ZDeferredWork.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -106,5 +106,27 @@ public:
     if (result.made == 0) result.modulesFound = 0;
     ZModuleDecRef(module);
     return result;
+  }
+
+  // One instance made and destroyed: its plug-in's construction, preparation, teardown and
+  // destruction all ran under the window lock (counted in the test builds).
+  template <class Make, class Destroy>
+  static void ExpectUnderTheWindowLock(Make make, Destroy destroy) {
+    ZGUIEventPump::ForgetMissingWindowLock();
+    auto instance = make();
+    ASSERT_NE(instance.plugin, nullptr);
+    destroy(instance);
+    EXPECT_EQ(ZGUIEventPump::MissingWindowLockCount(), 0) << ZGUIEventPump::LastMissingWindowLock();
+  }
+
+  // The threaded case: six instances, every module of the list reached, rounds beside them,
+  // and no step of a plug-in's life without the window lock.
+  template <class Make, class Destroy, class Between>
+  static void ExpectBesideDeferredWork(Make make, Destroy destroy, Between between) {
+    const Result result = Run(6, make, destroy, between);
+    EXPECT_EQ(result.made, 6);
+    EXPECT_EQ(result.modulesFound, 4);
+    EXPECT_GT(result.rounds, 6);
+    EXPECT_EQ(result.missingWindowLock, 0) << ZGUIEventPump::LastMissingWindowLock();
   }
 };

@@ -1,0 +1,71 @@
+// ZProductStateTesting.h
+//
+// The product's state loads through a format's adapter: a state away from the defaults in
+// every section of the patch, and the check that a load renders at once as an instance
+// whose queues the GUI thread ran after the same load.
+//
+//   ZMoveProductState(*source.plugin);
+//   ZExpectLoadRendersAsPumped<Instance>(source.State(), [](Instance& i, auto& s) { i.Load(s); });
+//
+// `Instance` is a fresh product instance under an adapter with Render(blocks) (both outputs
+// of blocks of a fixed input, appended) and its CustomPlugin* plugin. Test threads only.
+#pragma once
+
+#include "plugin/core/testing/ZSetupWorkTesting.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/testing/ZHeldMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Another mode, both delays synced at other lengths, both modulation sections on at a level,
+// other feedback, colour and ducking: the patch's multiparameters, numbered from 1.
+inline void ZMoveProductState(CustomPlugin& plugin) {
+  const std::pair<int32_t, double> moved[] = {{3, 2.0 / 3.0}, {8, 0.7}, {25, 0.2}, {17, 1.0}, {18, 0.6},
+                                              {34, 1.0},      {11, 0.6}, {28, 0.7}, {41, 0.5}, {29, 0.3}};
+  for (auto [number, value] : moved) plugin.GetMultiParameter(number - 1)->Value.SetValueNormalized(value);
+  ZPumpAllQueues();
+}
+
+// The host's next block after `load` meets the instance as set up: it renders bit for bit as
+// one whose queues the GUI thread ran after the same load, with a message box of a third
+// instance open or not. The load runs none of another instance's set-up work and nothing of
+// the GUI queue (an editor's click): both wait for the GUI thread.
+template <class Instance, class Load>
+void ZExpectLoadRendersAsPumped(const std::vector<uint8_t>& state, Load load) {
+  ASSERT_FALSE(state.empty());
+  std::vector<float> reference;
+  {
+    Instance pumped;
+    pumped.Render(2);
+    ZPumpAllQueues();
+    load(pumped, state);
+    ZPumpAllQueues();
+    reference = pumped.Render(24);
+  }
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox ? "with a message box open" : "without a message box");
+    Instance loaded, other;
+    loaded.Render(2);
+    ZPumpAllQueues();
+    ZCountedWork otherWork, click;
+    otherWork.event.ExecuteLater(&other.plugin->SetupQueue(), {nullptr, other.plugin, 0});
+    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, loaded.plugin, 0});
+    {
+      std::optional<ZHeldMessageBox> box;
+      if (messageBox) box.emplace();
+      load(loaded, state);
+      EXPECT_EQ(otherWork.runs, 0);
+      EXPECT_EQ(click.runs, 0);
+      EXPECT_EQ(loaded.Render(24), reference);
+    }
+    ZPumpAllQueues();
+    EXPECT_EQ(otherWork.runs, 1);
+    EXPECT_EQ(click.runs, 1);
+  }
+}
