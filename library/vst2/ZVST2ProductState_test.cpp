@@ -74,13 +74,8 @@ struct Instance {
 // A chunk the host loads on a thread of its own: the instance renders at once as one whose
 // queues the GUI thread ran.
 TEST(ZVST2ProductState, AChunkLoadedOffTheGUIThreadRendersAtOnceAsAPumpedOne) {
-  std::vector<uint8_t> state;
-  {
-    Instance source;
-    ZMoveProductState(*source.plugin);
-    state = source.Chunk();
-  }
-  ZExpectLoadRendersAsPumped<Instance>(state, [](Instance& instance, const std::vector<uint8_t>& bytes) {
+  ZExpectLoadRendersAsPumped<Instance>([](Instance& source) { return source.Chunk(); },
+                                       [](Instance& instance, const std::vector<uint8_t>& bytes) {
     bool done = false;
     std::thread([&] { done = instance.Load(bytes); }).join();
     EXPECT_TRUE(done);

@@ -103,13 +103,8 @@ struct Instance {
 
 // A state load: the instance renders at once as one whose queues the GUI thread ran.
 TEST(ZVST3ProductState, AStateLoadRendersAtOnceAsAPumpedOneAndLeavesOtherWorkWaiting) {
-  std::vector<uint8_t> state;
-  {
-    Instance source;
-    ZMoveProductState(*source.plugin);
-    state = source.State();
-  }
-  ZExpectLoadRendersAsPumped<Instance>(state, [](Instance& instance, const std::vector<uint8_t>& bytes) { instance.Load(bytes); });
+  ZExpectLoadRendersAsPumped<Instance>([](Instance& source) { return source.State(); },
+                                       [](Instance& instance, const std::vector<uint8_t>& bytes) { instance.Load(bytes); });
 }
 
 // A host automating one instance's Mode while another instance's message box is open: the

@@ -4,8 +4,8 @@
 // every section of the patch, and the check that a load renders at once as an instance
 // whose queues the GUI thread ran after the same load.
 //
-//   ZMoveProductState(*source.plugin);
-//   ZExpectLoadRendersAsPumped<Instance>(source.State(), [](Instance& i, auto& s) { i.Load(s); });
+//   ZExpectLoadRendersAsPumped<Instance>([](Instance& i) { return i.State(); },
+//                                        [](Instance& i, const std::vector<uint8_t>& s) { i.Load(s); });
 //
 // `Instance` is a fresh product instance under an adapter with Render(blocks) (both outputs
 // of blocks of a fixed input, appended) and its CustomPlugin* plugin. Test threads only.
@@ -32,12 +32,19 @@ inline void ZMoveProductState(CustomPlugin& plugin) {
   ZPumpAllQueues();
 }
 
-// The host's next block after `load` meets the instance as set up: it renders bit for bit as
-// one whose queues the GUI thread ran after the same load, with a message box of a third
-// instance open or not. The load runs none of another instance's set-up work and nothing of
-// the GUI queue (an editor's click): both wait for the GUI thread.
-template <class Instance, class Load>
-void ZExpectLoadRendersAsPumped(const std::vector<uint8_t>& state, Load load) {
+// The state `save` takes of an instance moved by ZMoveProductState, loaded by `load`: the
+// host's next block meets the instance as set up, rendering bit for bit as one whose queues
+// the GUI thread ran after the same load, with a message box of a third instance open or
+// not. The load runs none of another instance's set-up work and nothing of the GUI queue (an
+// editor's click): both wait for the GUI thread.
+template <class Instance, class Save, class Load>
+void ZExpectLoadRendersAsPumped(Save save, Load load) {
+  std::vector<uint8_t> state;
+  {
+    Instance source;
+    ZMoveProductState(*source.plugin);
+    state = save(source);
+  }
   ASSERT_FALSE(state.empty());
   std::vector<float> reference;
   {
