@@ -141,7 +141,9 @@ public:
   // Takes ownership of `plugin` and of one reference of `module` (may be null), links
   // the plug-in here, runs its PrepareParameters and sets both host channel counts and
   // its host channels per bus to its maximum channels per bus. A failing initialisation
-  // is reported as a warning; the interface stays usable. Once, before any block.
+  // is reported as a warning; the interface stays usable. Once, before any block. The
+  // entries hold the window lock from the plug-in's construction through this, so no round
+  // of the message thread meets the plug-in half made.
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
   // Deletes the attached plug-in (its parameters first) under the window lock, so that no
   // round of the message thread runs its deferred work meanwhile. An adapter calls it first
