@@ -60,10 +60,10 @@ public:
         else std::this_thread::yield();
       }
     });
+    // The host's thread wants the lock for everything but its wait for rounds.
+    hostCall.store(true);
     for (int32_t i = 0; i < instances; ++i) {
-      hostCall.store(true);
       Instance made = make();
-      hostCall.store(false);
       if (!made.plugin) continue;
       ++result.made;
       {
@@ -72,8 +72,10 @@ public:
         live.push_back(made);
       }
       // Every instance meets a few rounds while it lives.
+      hostCall.store(false);
       const int32_t seen = rounds.load();
       while (rounds.load() < seen + 2) std::this_thread::yield();
+      hostCall.store(true);
       if (live.size() > 1) {
         Instance oldest;
         {
@@ -82,13 +84,9 @@ public:
           oldest = live.front();
           live.pop_front();
         }
-        hostCall.store(true);
         destroy(oldest);
-        hostCall.store(false);
       }
-      hostCall.store(true);
       between();
-      hostCall.store(false);
     }
     while (!live.empty()) {
       Instance last;
