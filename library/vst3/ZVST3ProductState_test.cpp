@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 using namespace vst3;
@@ -47,20 +46,8 @@ struct Instance {
 
   // `blocks` blocks of a sine on the left and an impulse on the right; both outputs.
   std::vector<float> Render(int32_t blocks) {
-    std::vector<float> rendered;
-    std::vector<float> in[2], out[2];
-    for (int c = 0; c < 2; ++c) {
-      in[c].assign(kBlock, 0.0f);
-      out[c].assign(kBlock, 0.0f);
-    }
-    float* ins[2] = {in[0].data(), in[1].data()};
-    float* outs[2] = {out[0].data(), out[1].data()};
-    AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
-    for (int32_t b = 0; b < blocks; ++b) {
-      for (int32_t i = 0; i < kBlock; ++i) {
-        in[0][size_t(i)] = float(0.5 * std::sin(0.013 * (b * kBlock + i)));
-        in[1][size_t(i)] = b == 0 && i == 0 ? 1.0f : 0.0f;
-      }
+    return ZRenderProductInput(blocks, kBlock, [&](float** ins, float** outs) {
+      AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
       ProcessData data{};
       data.processMode = kRealtime;
       data.symbolicSampleSize = kSample32;
@@ -73,9 +60,7 @@ struct Instance {
       data.inputEvents = events;
       EXPECT_EQ(adapter->process(data), kResultOk);
       changes->clear();
-      for (int c = 0; c < 2; ++c) rendered.insert(rendered.end(), out[c].begin(), out[c].end());
-    }
-    return rendered;
+    });
   }
   std::vector<uint8_t> State() {
     auto* stream = new MemoryStream;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -30,6 +31,30 @@ inline void ZMoveProductState(CustomPlugin& plugin) {
                                               {34, 1.0},      {11, 0.6}, {28, 0.7}, {41, 0.5}, {29, 0.3}};
   for (auto [number, value] : moved) plugin.GetMultiParameter(number - 1)->Value.SetValueNormalized(value);
   ZPumpAllQueues();
+}
+
+// `blocks` blocks of `frames` through `process(inputs, outputs)` (stereo lists): a sine on
+// the left and an impulse at the first sample on the right; both outputs of every block,
+// appended.
+template <class Process>
+std::vector<float> ZRenderProductInput(int32_t blocks, int32_t frames, Process process) {
+  std::vector<float> rendered;
+  std::vector<float> in[2], out[2];
+  for (int c = 0; c < 2; ++c) {
+    in[c].assign(size_t(frames), 0.0f);
+    out[c].assign(size_t(frames), 0.0f);
+  }
+  float* ins[2] = {in[0].data(), in[1].data()};
+  float* outs[2] = {out[0].data(), out[1].data()};
+  for (int32_t b = 0; b < blocks; ++b) {
+    for (int32_t i = 0; i < frames; ++i) {
+      in[0][size_t(i)] = float(0.5 * std::sin(0.013 * (double(b) * frames + i)));
+      in[1][size_t(i)] = b == 0 && i == 0 ? 1.0f : 0.0f;
+    }
+    process(ins, outs);
+    for (int c = 0; c < 2; ++c) rendered.insert(rendered.end(), out[c].begin(), out[c].end());
+  }
+  return rendered;
 }
 
 // The state `save` takes of an instance moved by ZMoveProductState, loaded by `load`: the
