@@ -230,7 +230,7 @@ void ZMixer::TakeHandedOverMergers() {
     mergers_[k] = next;
     taken = true;
   }
-  if (taken) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  if (taken) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
 void ZMixer::FreeHandedOverMergers() {
@@ -244,7 +244,7 @@ void ZMixer::OnMergerRequest(const ZPluginRequest&) {
   ZGuardVoid("ZMixer::UpdateMergerModes", [&] { UpdateMergerModes(); });
 }
 
-void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
+void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&SetupQueue(), {nullptr, this, 0}); }
 
 bool ZMixer::SubBlockLengthMatters() {
   const int32_t used = UsedInputs();
@@ -335,8 +335,8 @@ void ZMixer::ProcessChunk(float** inputs, float** outputs, int32_t count) {
     if (merger->GetMode() != mode) modeDue = true;
     merger->Process(scratch, mix.start, mix.step, depth.start, depth.step, outputs, count, mix.on, depth.on);
   }
-  // Asked again by the next block while the post finds the queue busy.
-  if (modeDue) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  // Asked again by the next block while the post is refused.
+  if (modeDue) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
 void ZMixer::PrepareModulatedBlock(int32_t) {
