@@ -16,7 +16,8 @@ struct Instance {
   CustomPlugin* plugin = nullptr;
 };
 
-// Made as a host makes one: the factory's create call, then initialised and activated.
+// Made as a host makes one: the factory's create call, then initialised, given its
+// processing set-up and activated.
 Instance Make() {
   Instance made;
   FUnknown* unknown = ZVST3DispatchCreateInstance(0, "Sorvelin", "");
@@ -24,6 +25,8 @@ Instance Make() {
   made.adapter = static_cast<ZAudioPluginVST3Adapter*>(static_cast<IAudioProcessor*>(unknown));
   made.plugin = dynamic_cast<CustomPlugin*>(made.adapter->GetAudioPlugin());
   EXPECT_EQ(made.adapter->initialize(nullptr), kResultOk);
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  EXPECT_EQ(made.adapter->setupProcessing(setup), kResultOk);
   EXPECT_EQ(made.adapter->setActive(true), kResultOk);
   return made;
 }

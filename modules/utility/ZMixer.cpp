@@ -233,6 +233,12 @@ void ZMixer::TakeHandedOverMergers() {
   if (taken) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
+int32_t ZMixer::CountOfferedMergers() const {
+  int32_t n = 0;
+  for (const auto& offered : offeredMergers_) n += offered.load(std::memory_order_acquire) ? 1 : 0;
+  return n;
+}
+
 void ZMixer::FreeHandedOverMergers() {
   for (int32_t k = 0; k < kMaxInputs; ++k) {
     delete offeredMergers_[k].exchange(nullptr, std::memory_order_acq_rel);

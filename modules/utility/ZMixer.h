@@ -75,6 +75,8 @@ public:
   // The deferred UpdateMergerModes, posted to the tree's set-up queue by a Mode change
   // and by a block that meets a merger whose mode is due.
   ZEventT<ZPluginRequest>& MergerRequest() { return mergerRequest_; }
+  // The mergers UpdateMergerModes set up that no block has taken yet.
+  int32_t CountOfferedMergers() const;
   // The samples a piece of the processing paths holds.
   int32_t GetScratchCapacity() const { return scratchCapacity_; }
 

@@ -33,6 +33,7 @@ public:
     int32_t made = 0;          // instances made
     int32_t modulesFound = 0;  // the fewest of ZCountDeferredWorkModules over the instances
     int32_t missingWindowLock = 0;
+    int32_t preparedAtDestruction = 0;  // instances destroyed with a prepared merger waiting
   };
 
   template <class Make, class Destroy, class Between>
@@ -83,6 +84,7 @@ public:
           ZScopedLock gui(ZGUIEventPump::WindowLock());
           oldest = live.front();
           live.pop_front();
+          result.preparedAtDestruction += ZHasPreparedMerger(*oldest.plugin) ? 1 : 0;
         }
         destroy(oldest);
       }
@@ -94,6 +96,7 @@ public:
         ZScopedLock gui(ZGUIEventPump::WindowLock());
         last = live.front();
         live.pop_front();
+        result.preparedAtDestruction += ZHasPreparedMerger(*last.plugin) ? 1 : 0;
       }
       destroy(last);
     }
@@ -118,13 +121,15 @@ public:
   }
 
   // The threaded case: six instances, every module of the list reached, rounds beside them,
-  // and no step of a plug-in's life without the window lock.
+  // each instance going with a prepared merger still waiting, and no step of a plug-in's
+  // life without the window lock.
   template <class Make, class Destroy, class Between>
   static void ExpectBesideDeferredWork(Make make, Destroy destroy, Between between) {
     const Result result = Run(6, make, destroy, between);
     EXPECT_EQ(result.made, 6);
     EXPECT_EQ(result.modulesFound, 4);
     EXPECT_GT(result.rounds, 6);
+    EXPECT_EQ(result.preparedAtDestruction, 6);
     EXPECT_EQ(result.missingWindowLock, 0) << ZGUIEventPump::LastMissingWindowLock();
   }
 };

@@ -501,6 +501,34 @@ TEST(ZEvent, TheTickRunsTheSetUpQueuesAfterTheGUIQueueAlsoWhileAMessageBoxIsOpen
   EXPECT_EQ(ZGUIEventPump::SetWindowLock(previous), &windowLock);
 }
 
+// The message thread's wake reaches the set-up queues as it reaches the GUI queue: those
+// registered before it was installed and those registered after; none once it is taken away.
+TEST(ZEvent, SetUpQueuePostsWakeTheMessageThread) {
+  static int wakes;
+  wakes = 0;
+  ZEventQueue before, after;
+  ZGUIEventPump::AddSetupQueue(&before);
+  ZGUIEventPump::SetWake([] { ++wakes; });
+  ZGUIEventPump::AddSetupQueue(&after);
+  Event a, b, gui;
+  Listener listener;
+  for (Event* e : {&a, &b, &gui}) e->Subscribe(&listener, &Listener::OnEvent);
+  a.TryExecuteLater(&before, {nullptr, 1});
+  EXPECT_EQ(wakes, 1);
+  b.TryExecuteLater(&after, {nullptr, 2});
+  EXPECT_EQ(wakes, 2);
+  gui.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 3});
+  EXPECT_EQ(wakes, 3);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen, (std::vector<int>{3, 1, 2}));
+
+  ZGUIEventPump::SetWake(nullptr);
+  a.TryExecuteLater(&before, {nullptr, 4});
+  EXPECT_EQ(wakes, 3);
+  ZGUIEventPump::RemoveSetupQueue(&before);
+  ZGUIEventPump::RemoveSetupQueue(&after);
+}
+
 // A control-like owner posting its change event the way controls do: only when someone
 // listens, with the payload {queue, sender, 0}.
 struct FakeControl : ZEventReceiver {
