@@ -87,6 +87,11 @@ public:
   // band count first. A band outside 0 .. BandCount - 1, a crossover with one band or
   // split arrays that do not match the band count copy the input. Slopes above 7 run as 7.
   void ProcessBand(ZCrossoverState& state, int32_t band, const float* input, float* output, int32_t length);
+  // ProcessBand for `chains` (state, band) pairs of one block, as that many calls in this
+  // order give them (bit for bit), their sections side by side; a pair's output may be its
+  // own input or that of an earlier pair, never that of a later one.
+  void ProcessBands(ZCrossoverState* const* states, const int32_t* bands, const float* const* inputs,
+                    float* const* outputs, int32_t chains, int32_t length);
   // The same chain without the compensating all-passes (the same magnitude response);
   // slopes 0 and 1 have none, so there it is ProcessBand.
   void ProcessBandUncompensated(ZCrossoverState& state, int32_t band, const float* input, float* output,

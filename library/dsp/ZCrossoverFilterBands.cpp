@@ -1,6 +1,7 @@
 // The band chains of the IIR crossover.
 #include "library/dsp/ZCrossoverFilter.h"
 #include "library/dsp/ZCrossoverState.h"
+#include "library/kernels/ZFilterCascadeKernels.h"
 #include "library/kernels/ZFilterCascadeStereo.h"
 #include "library/kernels/ZVectorMaps.h"
 
@@ -43,6 +44,29 @@ private:
   int32_t length_;
 };
 
+// The stages of a chain gathered (at most kRoom) to run beside other chains; `over`
+// when the chain is longer.
+struct GatheredChain {
+  static constexpr int kRoom = 8;
+  ZBiquadFilter* stages[kRoom];
+  BiquadState* histories[kRoom];
+  int count = 0;
+  bool over = false;
+  void Add(ZCrossoverSplit& chain, ZCrossoverStateRecord& record) {
+    const int32_t n = chain.SectionCount < 5 ? chain.SectionCount : 5;
+    for (int32_t s = 0; s < n; ++s) {
+      if (count == kRoom) {
+        over = true;
+        return;
+      }
+      stages[count] = &chain.Sections[s];
+      histories[count] = &record.Stages[s];
+      ++count;
+    }
+  }
+  void Flush() {}
+};
+
 enum class Compensation { kWith, kWithout };
 
 bool Representable(const ZCrossoverFilter& c, int32_t band, int32_t slope) {
@@ -52,17 +76,12 @@ bool Representable(const ZCrossoverFilter& c, int32_t band, int32_t slope) {
   return slope < 2 || c.AllPassSplits.Count() >= n - 2;
 }
 
-void Chain(ZCrossoverFilter& c, ZCrossoverState& state, int32_t a, const float* input, float* output,
-           int32_t length, Compensation compensation) {
-  if (length <= 0) return;
-  const int32_t slope = c.Slope < 0 ? 0 : c.Slope > 7 ? 7 : c.Slope;
-  if (!Representable(c, a, slope)) {
-    if (input != output) std::memmove(output, input, size_t(length) * sizeof(float));
-    return;
-  }
+// The stages of band a's chain into `list`, in their order (the state laid out first).
+template <class List>
+void AddChain(ZCrossoverFilter& c, ZCrossoverState& state, int32_t a, int32_t slope, List& list,
+              Compensation compensation) {
   const int32_t n = c.BandCount;
   state.SetBandCount(n);
-  StageList list(input, output, length);
   if (slope < 2) {
     for (int32_t j = 0; j < a; ++j) list.Add(c.HighPassSplits[j], state.Record(a, 0, j));
     if (a < n - 1) list.Add(c.LowPassSplits[a], state.Record(a, 2, 0));
@@ -80,12 +99,51 @@ void Chain(ZCrossoverFilter& c, ZCrossoverState& state, int32_t a, const float* 
       if (twice) list.Add(c.LowPassSplits[e], state.Record(a, 3, e));
     }
   }
+}
+
+void Chain(ZCrossoverFilter& c, ZCrossoverState& state, int32_t a, const float* input, float* output,
+           int32_t length, Compensation compensation) {
+  if (length <= 0) return;
+  const int32_t slope = c.Slope < 0 ? 0 : c.Slope > 7 ? 7 : c.Slope;
+  if (!Representable(c, a, slope)) {
+    if (input != output) std::memmove(output, input, size_t(length) * sizeof(float));
+    return;
+  }
+  StageList list(input, output, length);
+  AddChain(c, state, a, slope, list, compensation);
   list.Flush();
   // Second-order Linkwitz-Riley: adjacent bands are in antiphase at their split.
   if (slope == 2 && (a & 1)) NegateInPlace(output, length);
 }
 
 } // namespace
+
+void ZCrossoverFilter::ProcessBands(ZCrossoverState* const* states, const int32_t* bands, const float* const* inputs,
+                                    float* const* outputs, int32_t chains, int32_t length) {
+  if (length <= 0) return;
+  const int32_t slope = Slope < 0 ? 0 : Slope > 7 ? 7 : Slope;
+  constexpr int32_t kMost = 8;
+  bool together = chains >= 2 && chains <= kMost;
+  for (int32_t k = 0; k < chains && together; ++k) together = Representable(*this, bands[k], slope);
+  GatheredChain gathered[kMost];
+  ZBiquadFilter* const* stages[kMost];
+  BiquadState* const* histories[kMost];
+  int counts[kMost];
+  for (int32_t k = 0; k < chains && together; ++k) {
+    AddChain(*this, *states[k], bands[k], slope, gathered[k], Compensation::kWith);
+    together = !gathered[k].over;
+    stages[k] = gathered[k].stages;
+    histories[k] = gathered[k].histories;
+    counts[k] = gathered[k].count;
+  }
+  if (!together) {
+    for (int32_t k = 0; k < chains; ++k) ProcessBand(*states[k], bands[k], inputs[k], outputs[k], length);
+    return;
+  }
+  ProcessFilterCascadeGroup(stages, histories, counts, chains, inputs, outputs, length, true);
+  for (int32_t k = 0; k < chains; ++k)
+    if (slope == 2 && (bands[k] & 1)) NegateInPlace(outputs[k], length);
+}
 
 void ZCrossoverFilter::ProcessBand(ZCrossoverState& state, int32_t band, const float* input, float* output,
                                    int32_t length) {

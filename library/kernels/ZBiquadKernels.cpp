@@ -19,6 +19,8 @@ SORVELIN_KERNEL_POINTER(ZFilterCascadeFn, ProcessFilterCascade, ProcessFilterCas
                         ProcessFilterCascadeAvx512);
 SORVELIN_KERNEL_POINTER(ZFilterCascadeIndirectFn, ProcessFilterCascadeIndirect, ProcessFilterCascadeIndirectSse2,
                         ProcessFilterCascadeIndirectAvx2, ProcessFilterCascadeIndirectAvx512);
+SORVELIN_KERNEL_POINTER(ZFilterCascadeGroupFn, ProcessFilterCascadeGroup, ProcessFilterCascadeGroupSse2,
+                        ProcessFilterCascadeGroupAvx2, ProcessFilterCascadeGroupAvx512);
 SORVELIN_KERNEL_POINTER(ZCombineBiquadPairFn, CombineBiquadPair, CombineBiquadPairScalar, CombineBiquadPairAvx2,
                         CombineBiquadPairAvx512);
 SORVELIN_KERNEL_POINTER(ZBuildBiquadBlockMatrixFn, BuildBiquadBlockMatrix, BuildBiquadBlockMatrixScalar,

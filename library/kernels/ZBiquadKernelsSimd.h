@@ -84,6 +84,54 @@ ZSIMD_INLINE void SectionPairs(ZBiquadFilter* stage, BiquadState* state, const T
   h.Store(*state);
 }
 
+// SectionPairs on doubles for `N` sections at once, each on its own signal: the same
+// steps in the same order for each, the recursions side by side. `count` is even.
+template <int N>
+ZSIMD_INLINE void SectionPairsGroup(ZBiquadFilter* const* stages, BiquadState* const* states, double* const* signals,
+                                    int count) {
+  __m128d w0[N], w1[N], w2[N], w3[N], wy1[N], wy2[N], p[N], y[N];
+  Coefficients c[N];
+  const __m128d limit = _mm_set1_pd(kSectionLimit), sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+  for (int k = 0; k < N; ++k) {
+    c[k] = Coefficients::Of(*stages[k]);
+    w0[k] = _mm_set1_pd(c[k].b0);
+    w1[k] = _mm_set_pd(c[k].a1 * c[k].b0 + c[k].b1, c[k].b1);
+    w2[k] = _mm_set_pd(c[k].a1 * c[k].b1 + c[k].b2, c[k].b2);
+    w3[k] = _mm_set_pd(c[k].a1 * c[k].b2, 0.0);
+    wy1[k] = _mm_set_pd(c[k].a1 * c[k].a1 + c[k].a2, c[k].a1);
+    wy2[k] = _mm_set_pd(c[k].a1 * c[k].a2, c[k].a2);
+    const History h = History::Of(*states[k]);
+    p[k] = _mm_set_pd(h.x1, h.x2);
+    y[k] = _mm_set_pd(h.y1, h.y2);
+  }
+  for (int i = 0; i + 2 <= count; i += 2)
+    for (int k = 0; k < N; ++k) {
+      const __m128d x = Load2(signals[k] + i);
+      const __m128d f =
+          _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0[k], x), _mm_mul_pd(w1[k], _mm_shuffle_pd(p[k], x, 1))),
+                     _mm_add_pd(_mm_mul_pd(w2[k], p[k]), _mm_mul_pd(w3[k], _mm_unpacklo_pd(zero, p[k]))));
+      __m128d next = _mm_add_pd(f, _mm_add_pd(_mm_mul_pd(wy1[k], _mm_unpackhi_pd(y[k], y[k])),
+                                              _mm_mul_pd(wy2[k], _mm_unpacklo_pd(y[k], y[k]))));
+      if (_mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, next), limit)) != 3) [[unlikely]] {
+        alignas(16) double xs[2], ys[2];
+        _mm_store_pd(xs, x);
+        History s{_mm_cvtsd_f64(_mm_unpackhi_pd(y[k], y[k])), _mm_cvtsd_f64(_mm_unpackhi_pd(p[k], p[k])),
+                  _mm_cvtsd_f64(y[k]), _mm_cvtsd_f64(p[k])};
+        ys[0] = c[k].Step(s, xs[0]);
+        ys[1] = c[k].Step(s, xs[1]);
+        next = _mm_load_pd(ys);
+      }
+      Store2(signals[k] + i, next);
+      p[k] = x;
+      y[k] = next;
+    }
+  if (count <= 0) return;
+  for (int k = 0; k < N; ++k)
+    History{_mm_cvtsd_f64(_mm_unpackhi_pd(y[k], y[k])), _mm_cvtsd_f64(_mm_unpackhi_pd(p[k], p[k])),
+            _mm_cvtsd_f64(y[k]), _mm_cvtsd_f64(p[k])}
+        .Store(*states[k]);
+}
+
 #else
 
 ZSIMD_INLINE __m256d Broadcast0(__m256d v) { return _mm256_permute4x64_pd(v, 0x00); }
@@ -145,6 +193,60 @@ ZSIMD_INLINE void SectionBlocks(const ZBiquadFilter* stage, const Coefficients& 
     y = t;
   }
   if (n > 0) h = History{Lane(y, 3), Lane(prev, 3), Lane(y, 2), Lane(prev, 2)};
+}
+
+// SectionBlocks for `N` sections at once, each on its own signal in place: the same steps
+// in the same order for each, the recursions side by side. `n` is a multiple of 4; each
+// stage's matrix is current.
+template <int N>
+ZSIMD_INLINE void SectionBlocksGroup(ZBiquadFilter* const* stages, BiquadState* const* states, double* const* signals,
+                                     int n) {
+  // Only the histories stay in registers; the matrices are read as operands.
+  const double* m[N];
+  alignas(32) double b[N][12];
+  Coefficients c[N];
+  __m256d prev[N], y[N];
+#pragma GCC unroll 4
+  for (int k = 0; k < N; ++k) {
+    m[k] = stages[k]->BlockMatrices;
+    c[k] = Coefficients::Of(*stages[k]);
+    _mm256_store_pd(b[k], _mm256_set1_pd(c[k].b0));
+    _mm256_store_pd(b[k] + 4, _mm256_set1_pd(c[k].b1));
+    _mm256_store_pd(b[k] + 8, _mm256_set1_pd(c[k].b2));
+    const History h = History::Of(*states[k]);
+    prev[k] = _mm256_set_pd(h.x1, h.x2, 0.0, 0.0);
+    y[k] = _mm256_set_pd(h.y1, h.y2, 0.0, 0.0);
+  }
+  for (int i = 0; i < n; i += 4) {
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k) {
+      double* io = signals[k] + i;
+      const double* mk = m[k];
+      const __m256d x = _mm256_loadu_pd(io);
+      const __m256d xm2 = _mm256_permute2f128_pd(prev[k], x, 0x21);
+      const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 5);
+      const __m256d u = _mm256_fmadd_pd(_mm256_load_pd(b[k] + 8), xm2,
+                                        _mm256_fmadd_pd(_mm256_load_pd(b[k] + 4), xm1, _mm256_mul_pd(_mm256_load_pd(b[k]), x)));
+      __m256d t = _mm256_mul_pd(Broadcast0(u), _mm256_load_pd(mk + 8));
+      t = _mm256_fmadd_pd(Broadcast1(u), _mm256_load_pd(mk + 12), t);
+      t = _mm256_fmadd_pd(Broadcast2(u), _mm256_load_pd(mk + 16), t);
+      t = _mm256_fmadd_pd(Broadcast3(u), _mm256_load_pd(mk + 20), t);
+      t = _mm256_fmadd_pd(Broadcast2(y[k]), _mm256_load_pd(mk), t);
+      t = _mm256_fmadd_pd(Broadcast3(y[k]), _mm256_load_pd(mk + 4), t);
+      if (!InsideLimit4(t)) [[unlikely]] {
+        alignas(32) double xs[4], ys[4];
+        _mm256_store_pd(xs, x);
+        History s{Lane(y[k], 3), Lane(prev[k], 3), Lane(y[k], 2), Lane(prev[k], 2)};
+        for (int j = 0; j < 4; ++j) ys[j] = c[k].StepFused(s, xs[j]);
+        t = _mm256_load_pd(ys);
+      }
+      _mm256_storeu_pd(io, t);
+      prev[k] = x;
+      y[k] = t;
+    }
+  }
+  if (n <= 0) return;
+  for (int k = 0; k < N; ++k) History{Lane(y[k], 3), Lane(prev[k], 3), Lane(y[k], 2), Lane(prev[k], 2)}.Store(*states[k]);
 }
 
 #endif
@@ -500,8 +602,93 @@ void Cascade(StageAt stage, HistoryAt history, int stageCount, const float* in, 
   if (done < count) CascadeSamples(stage, history, stageCount, in + done, out + done, count - done, pairs);
 }
 
+// Up to four lone sections side by side, each on its own double signal of `n` samples (a
+// multiple of 4), as g_BiquadDouble runs each.
+void SectionGroup(ZBiquadFilter* const* stages, BiquadState* const* states, double* const* signals, int chains, int n) {
+#if defined(ZSIMD_SSE2)
+  switch (chains) {
+    case 1: SectionPairsGroup<1>(stages, states, signals, n); break;
+    case 2: SectionPairsGroup<2>(stages, states, signals, n); break;
+    case 3: SectionPairsGroup<3>(stages, states, signals, n); break;
+    default: SectionPairsGroup<4>(stages, states, signals, n); break;
+  }
+#else
+  for (int k = 0; k < chains; ++k) RefreshStageMatrix(stages[k]);
+  switch (chains) {
+    case 1: SectionBlocksGroup<1>(stages, states, signals, n); break;
+    case 2: SectionBlocksGroup<2>(stages, states, signals, n); break;
+    case 3: SectionBlocksGroup<3>(stages, states, signals, n); break;
+    default: SectionBlocksGroup<4>(stages, states, signals, n); break;
+  }
+#endif
+}
+
+constexpr int kGroupWidth = 4;
+
+// Cascade for up to four chains of equal length in lone stages, their sections side by
+// side; chain k's stage s is stages[k][s]. Every input stretch is read before any output
+// of it is written.
+void CascadeGroup(ZBiquadFilter* const* const* stages, BiquadState* const* const* histories, int stageCount,
+                  int chains, const float* const* ins, float* const* outs, int count) {
+  alignas(32) double chunk[kGroupWidth][kChunk];
+  double* signals[kGroupWidth];
+  ZBiquadFilter* stage[kGroupWidth];
+  BiquadState* history[kGroupWidth];
+  for (int k = 0; k < chains; ++k) signals[k] = chunk[k];
+  const int m = count & ~3;
+  int done = 0;
+  for (; done < m;) {
+    const int n = m - done < kChunk ? m - done : kChunk;
+    for (int k = 0; k < chains; ++k)
+      for (int i = 0; i < n; ++i) chunk[k][i] = double(ins[k][done + i]);
+    for (int s = 0; s < stageCount; ++s) {
+      for (int k = 0; k < chains; ++k) {
+        stage[k] = stages[k][s];
+        history[k] = histories[k][s];
+      }
+      SectionGroup(stage, history, signals, chains, n);
+    }
+    for (int k = 0; k < chains; ++k)
+      for (int i = 0; i < n; ++i) outs[k][done + i] = float(chunk[k][i]);
+    done += n;
+  }
+  if (done < count)
+    for (int k = 0; k < chains; ++k) {
+      ZBiquadFilter* const* sk = stages[k];
+      BiquadState* const* hk = histories[k];
+      CascadeSamples([sk](int s) -> ZBiquadFilter& { return *sk[s]; }, [hk](int s) -> BiquadState& { return *hk[s]; },
+                     stageCount, ins[k] + done, outs[k] + done, count - done, false);
+    }
+}
+
 } // namespace
 } // namespace ZSIMD_NAMESPACE
+
+int ZSIMD_COPY(ProcessFilterCascadeGroup)(ZBiquadFilter* const* const* stages, BiquadState* const* const* histories,
+                                          const int* stageCounts, int chains, const float* const* ins,
+                                          float* const* outs, int count, bool allowPairs) {
+  if (count <= 0) return 0;
+  // Side by side only where every chain runs its stages alone over chunks; the others,
+  // and shorter blocks, one after the other as alone.
+  bool together = count >= 8 && chains >= 2;
+  for (int k = 0; k < chains && together; ++k)
+    together = stageCounts[k] == stageCounts[0] && stageCounts[k] >= 1 &&
+               !(allowPairs && stages[k][0]->PairedProcessing != 0);
+  if (!together) {
+    for (int k = 0; k < chains; ++k) {
+      ZBiquadFilter* const* sk = stages[k];
+      BiquadState* const* hk = histories[k];
+      Cascade([sk](int s) -> ZBiquadFilter& { return *sk[s]; }, [hk](int s) -> BiquadState& { return *hk[s]; },
+              stageCounts[k], ins[k], outs[k], count, allowPairs);
+    }
+    return 0;
+  }
+  for (int k = 0; k < chains; k += kGroupWidth) {
+    const int n = chains - k < kGroupWidth ? chains - k : kGroupWidth;
+    CascadeGroup(stages + k, histories + k, stageCounts[0], n, ins + k, outs + k, count);
+  }
+  return 0;
+}
 
 int ZSIMD_COPY(ProcessFilterCascade)(ZBiquadFilter* stages, BiquadState* histories, int stageCount, const float* in,
                                      float* out, int count, bool allowPairs) {

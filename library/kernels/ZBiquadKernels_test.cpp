@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <future>
 #include <random>
@@ -507,6 +508,89 @@ TEST(ZFilterCascadeKernelsTest, OneStageIsTheSectionAndIndirectIsContiguous) {
       }
       EXPECT_EQ(yc, yd) << level << " " << pairs;
       for (int s = 0; s < 5; ++s) EXPECT_EQ(hc[size_t(s)].y1, hd[size_t(s)].y1);
+    }
+  }
+}
+
+// Chains run side by side give what each gives run alone, one after the other, bit for bit:
+// in lone stages or pairs, of equal or unequal lengths, short and long blocks, stages
+// that hit the limit, outputs written over their own input and over an earlier chain's.
+TEST(ZFilterCascadeKernelsTest, AGroupOfChainsEqualsTheChainsOneAfterAnother) {
+  struct Case {
+    const char* what;
+    std::vector<int> stageCounts;
+    bool pairs;
+    bool growing;  // the first chain's first stage rises to the limit
+  } const cases[] = {
+      {"two lone stages", {1, 1}, false, false},
+      {"four chains of three", {3, 3, 3, 3}, false, false},
+      {"nine chains of one, in groups", {1, 1, 1, 1, 1, 1, 1, 1, 1}, false, false},
+      {"a stage at the limit", {1, 1, 1}, false, true},
+      {"unequal lengths", {2, 1, 3}, false, false},
+      {"pairs", {4, 4}, true, false},
+  };
+  ZDenormalGuard guard;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const Case& c : cases) {
+      for (const int count : {5, 8, 13, 256, 263, 600}) {
+        const int chains = int(c.stageCounts.size());
+        struct Run {
+          std::vector<Chain> filters;
+          std::vector<std::vector<BiquadState>> histories;
+          std::vector<std::vector<float>> buffers;  // one a chain; chains read and write them below
+        } alone, together;
+        for (Run* r : {&alone, &together}) {
+          for (int k = 0; k < chains; ++k) {
+            r->filters.emplace_back(c.stageCounts[size_t(k)], uint32_t(7 * k + 1), c.pairs);
+            if (c.growing && k == 0) SetSection(r->filters[0].stages[0], 1.0, 0.0, 0.0, 1.9, 0.5);
+            r->histories.emplace_back(size_t(c.stageCounts[size_t(k)]), BiquadState{0.25, -0.5, 0.125, 1.0});
+            r->buffers.push_back(Noise(count, uint32_t(k + 3)));
+          }
+        }
+        // Chain k reads buffer k; the even chains write over their own input, the odd ones
+        // over the input of the chain before them.
+        auto in = [&](Run& r, int k) { return r.buffers[size_t(k)].data(); };
+        auto out = [&](Run& r, int k) { return r.buffers[size_t(k % 2 ? k - 1 : k)].data(); };
+        for (int k = 0; k < chains; ++k) {
+          std::vector<ZBiquadFilter*> sp;
+          std::vector<BiquadState*> hp;
+          for (int s = 0; s < c.stageCounts[size_t(k)]; ++s) {
+            sp.push_back(&alone.filters[size_t(k)].stages[size_t(s)]);
+            hp.push_back(&alone.histories[size_t(k)][size_t(s)]);
+          }
+          ProcessFilterCascadeIndirect(sp.data(), hp.data(), c.stageCounts[size_t(k)], in(alone, k), out(alone, k),
+                                       count, true);
+        }
+        std::vector<std::vector<ZBiquadFilter*>> sp(static_cast<size_t>(chains));
+        std::vector<std::vector<BiquadState*>> hp(static_cast<size_t>(chains));
+        std::vector<ZBiquadFilter* const*> stages;
+        std::vector<BiquadState* const*> histories;
+        std::vector<const float*> ins;
+        std::vector<float*> outs;
+        for (int k = 0; k < chains; ++k) {
+          for (int s = 0; s < c.stageCounts[size_t(k)]; ++s) {
+            sp[size_t(k)].push_back(&together.filters[size_t(k)].stages[size_t(s)]);
+            hp[size_t(k)].push_back(&together.histories[size_t(k)][size_t(s)]);
+          }
+          stages.push_back(sp[size_t(k)].data());
+          histories.push_back(hp[size_t(k)].data());
+          ins.push_back(in(together, k));
+          outs.push_back(out(together, k));
+        }
+        ProcessFilterCascadeGroup(stages.data(), histories.data(), c.stageCounts.data(), chains, ins.data(),
+                                  outs.data(), count, true);
+        for (size_t b = 0; b < alone.buffers.size(); ++b)
+          ASSERT_EQ(std::memcmp(alone.buffers[b].data(), together.buffers[b].data(), sizeof(float) * size_t(count)), 0)
+              << "level " << level << ", " << c.what << ", count " << count << ", buffer " << b;
+        for (int k = 0; k < chains; ++k)
+          for (int s = 0; s < c.stageCounts[size_t(k)]; ++s) {
+            const BiquadState& a = alone.histories[size_t(k)][size_t(s)];
+            const BiquadState& t = together.histories[size_t(k)][size_t(s)];
+            ASSERT_TRUE(a.y1 == t.y1 && a.y2 == t.y2 && a.x1 == t.x1 && a.x2 == t.x2)
+                << "level " << level << ", " << c.what << ", count " << count << ", chain " << k << ", stage " << s;
+          }
+      }
     }
   }
 }

@@ -30,8 +30,18 @@ using ZFilterCascadeFn = int (*)(ZBiquadFilter* stages, BiquadState* histories, 
 using ZFilterCascadeIndirectFn = int (*)(ZBiquadFilter** stages, BiquadState** histories, int stageCount,
                                          const float* in, float* out, int count, bool allowPairs);
 
+// Several chains at once, each exactly as ProcessFilterCascadeIndirect runs it alone:
+// chain k is stageCounts[k] stages stages[k][...] with histories[k][...], from ins[k] to
+// outs[k]. Chains of equal length in lone stages run their sections side by side, so that
+// their recursions overlap; a chain's output may be its own input, or the input of an
+// earlier chain (which has read it by then), never that of a later one.
+using ZFilterCascadeGroupFn = int (*)(ZBiquadFilter* const* const* stages, BiquadState* const* const* histories,
+                                      const int* stageCounts, int chains, const float* const* ins,
+                                      float* const* outs, int count, bool allowPairs);
+
 extern ZKernelPointer<ZFilterCascadeFn> g_ProcessFilterCascade;
 extern ZKernelPointer<ZFilterCascadeIndirectFn> g_ProcessFilterCascadeIndirect;
+extern ZKernelPointer<ZFilterCascadeGroupFn> g_ProcessFilterCascadeGroup;
 
 inline int ProcessFilterCascade(ZBiquadFilter* stages, BiquadState* histories, int stageCount, const float* in,
                                 float* out, int count, bool allowPairs) {
@@ -42,12 +52,21 @@ inline int ProcessFilterCascadeIndirect(ZBiquadFilter** stages, BiquadState** hi
   return g_ProcessFilterCascadeIndirect(stages, histories, stageCount, in, out, count, allowPairs);
 }
 
+inline int ProcessFilterCascadeGroup(ZBiquadFilter* const* const* stages, BiquadState* const* const* histories,
+                                     const int* stageCounts, int chains, const float* const* ins, float* const* outs,
+                                     int count, bool allowPairs) {
+  return g_ProcessFilterCascadeGroup(stages, histories, stageCounts, chains, ins, outs, count, allowPairs);
+}
+
 // The compiled copies (ZBiquadKernelsSimd.h).
 #define ZFILTER_CASCADE_COPIES(S)                                                                                  \
   int ProcessFilterCascade##S(ZBiquadFilter* stages, BiquadState* histories, int stageCount, const float* in,      \
                               float* out, int count, bool allowPairs);                                             \
   int ProcessFilterCascadeIndirect##S(ZBiquadFilter** stages, BiquadState** histories, int stageCount,             \
-                                      const float* in, float* out, int count, bool allowPairs);
+                                      const float* in, float* out, int count, bool allowPairs);                    \
+  int ProcessFilterCascadeGroup##S(ZBiquadFilter* const* const* stages, BiquadState* const* const* histories,      \
+                                   const int* stageCounts, int chains, const float* const* ins, float* const* outs, \
+                                   int count, bool allowPairs);
 ZFILTER_CASCADE_COPIES(Sse2)
 ZFILTER_CASCADE_COPIES(Avx2)
 ZFILTER_CASCADE_COPIES(Avx512)

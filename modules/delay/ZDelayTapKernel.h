@@ -21,6 +21,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 namespace ZDelayTapKernelDetail {
 
@@ -147,6 +150,23 @@ struct Dynamic {
   bool offsetA, offsetB, high, low, saturation, stages, silence, freeze, modern;
 };
 
+// Four samples of one line as the scalar steps form them, in the same precision and order:
+// SSE2 lanes round each operation as the scalar one does.
+struct Four {
+  // float(double(a) + double(b) * f), lane by lane.
+  static __m128 SumScaled(__m128 a, __m128 b, __m128d f) {
+    const __m128d lo = _mm_add_pd(_mm_cvtps_pd(a), _mm_mul_pd(_mm_cvtps_pd(b), f));
+    const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(a, a)), _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(b, b)), f));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+  }
+  // float(double(a) * f), lane by lane.
+  static __m128 Scaled(__m128 a, __m128d f) {
+    const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(a), f);
+    const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(a, a)), f);
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+  }
+};
+
 // The loops, written once for both kinds of options: with Fixed every option test folds
 // away at compile time.
 template <class Opt>
@@ -232,7 +252,25 @@ struct TapLoops {
     const double twiceStep = 2.0 * gainStep;
     m.SetTwice(pan, twice);
     const int32_t end = start + count;
-    for (int32_t n = start; n < end; ++n) {
+    int32_t n = start;
+    if constexpr (std::is_same_v<L, RingAccess> && !std::is_same_v<Opt, Dynamic> && !Shuffle) {
+      // Steady levels without per-sample state run four samples at a time wherever no read
+      // meets a write of the same stretch and no index wraps.
+      if constexpr (!Opt::smoothed && !Opt::offsetA && !Opt::offsetB && !Opt::stages && !Opt::freeze) {
+        while (n < end) {
+          const int32_t run = FourSampleRun(line0, line1, end - n);
+          if (run < 4) {
+            Sample(s, m, feedback, line0, line1, t0, t1, in0[n], in1[n], out0 + n, out1 + n, base0[n], base1[n], level,
+                   float(saturation));
+            ++n;
+            continue;
+          }
+          FourSamples(m, feedback, line0, line1, in0 + n, in1 + n, out0 + n, out1 + n, base0 + n, base1 + n, run);
+          n += run;
+        }
+      }
+    }
+    for (; n < end; ++n) {
       float x0 = in0[n], x1 = in1[n];
       if (opt.offsetA) {
         const float e = left.ReadTape();
@@ -308,6 +346,91 @@ struct TapLoops {
       shuffle1.Commit();
     }
     return level;
+  }
+
+  // The samples from the lines' positions on that four at a time may take (a multiple of
+  // 4): up to the first wrap of an index; none while a read is less than four samples
+  // behind its write (it would read a slot its own four write). A read further behind
+  // finds the slot written by an earlier four, as the sample loop does.
+  static int32_t FourSampleRun(const RingAccess& a, const RingAccess& b, int32_t left) {
+    size_t run = size_t(left);
+    for (const RingAccess* r : {&a, &b}) {
+      const size_t size = r->mask + 1;
+      const size_t distance = (r->write - r->read) & r->mask;
+      if (distance > 0 && distance < 4) return 0;
+      run = std::min({run, size - r->read, size - r->write});
+    }
+    return int32_t(run & ~size_t(3));
+  }
+
+  // One sample of the steady loop below (the same steps as its body) for the fixed plain
+  // and Silence members.
+  template <class S>
+  void Sample(State& s, const Matrix& m, double feedback, RingAccess& line0, RingAccess& line1, const S& t0,
+              const S& t1, float x0, float x1, float* out0, float* out1, float base0, float base1, float level,
+              float amount) const {
+    const float l = Read(line0);
+    const float r = Read(line1);
+    if (opt.mode == O::kDefault) {
+      WriteProduct(s, t0, x0 + l, feedback, l, level, amount);
+      WriteProduct(s, t1, x1 + r, feedback, r, level, amount);
+    } else if (opt.mode == O::kClassic) {
+      WriteValue(s, t0, double(x0) + double(l) * feedback, l, level, amount);
+      WriteValue(s, t1, double(x1) + double(r) * feedback, r, level, amount);
+    } else {
+      WriteValue(s, t0, double(x1 * m.rl + x0 * m.ll) + feedback * double(r), l, level, amount);
+      WriteValue(s, t1, double(x1 * m.rr + x0 * m.lr) + feedback * double(l), r, level, amount);
+    }
+    if (opt.mode == O::kPingPong) {
+      *out0 = base0 + l;
+      *out1 = base1 + r;
+    } else {
+      *out0 = base0 + (r * m.rl + l * m.ll);
+      *out1 = base1 + (r * m.rr + l * m.lr);
+    }
+  }
+
+  // `run` samples (a multiple of 4) of the same steps, four at a time; the lines' indexes
+  // advance by `run`.
+  void FourSamples(const Matrix& m, double feedback, RingAccess& line0, RingAccess& line1, const float* in0,
+                   const float* in1, float* out0, float* out1, const float* base0, const float* base1,
+                   int32_t run) const {
+    float* read0 = line0.buffer + line0.read;
+    float* read1 = line1.buffer + line1.read;
+    float* write0 = line0.buffer + line0.write;
+    float* write1 = line1.buffer + line1.write;
+    const __m128d f = _mm_set1_pd(feedback);
+    const __m128 ll = _mm_set1_ps(m.ll), rl = _mm_set1_ps(m.rl), lr = _mm_set1_ps(m.lr), rr = _mm_set1_ps(m.rr);
+    for (int32_t i = 0; i < run; i += 4) {
+      const __m128 x0 = _mm_loadu_ps(in0 + i), x1 = _mm_loadu_ps(in1 + i);
+      const __m128 l = _mm_loadu_ps(read0 + i), r = _mm_loadu_ps(read1 + i);
+      __m128 v0, v1;
+      if (opt.silence) {
+        v0 = v1 = _mm_setzero_ps();
+      } else if (opt.mode == O::kDefault) {
+        v0 = Four::Scaled(_mm_add_ps(x0, l), f);
+        v1 = Four::Scaled(_mm_add_ps(x1, r), f);
+      } else if (opt.mode == O::kClassic) {
+        v0 = Four::SumScaled(x0, l, f);
+        v1 = Four::SumScaled(x1, r, f);
+      } else {
+        v0 = Four::SumScaled(_mm_add_ps(_mm_mul_ps(x1, rl), _mm_mul_ps(x0, ll)), r, f);
+        v1 = Four::SumScaled(_mm_add_ps(_mm_mul_ps(x1, rr), _mm_mul_ps(x0, lr)), l, f);
+      }
+      _mm_storeu_ps(write0 + i, v0);
+      _mm_storeu_ps(write1 + i, v1);
+      if (opt.mode == O::kPingPong) {
+        _mm_storeu_ps(out0 + i, _mm_add_ps(_mm_loadu_ps(base0 + i), l));
+        _mm_storeu_ps(out1 + i, _mm_add_ps(_mm_loadu_ps(base1 + i), r));
+      } else {
+        _mm_storeu_ps(out0 + i, _mm_add_ps(_mm_loadu_ps(base0 + i), _mm_add_ps(_mm_mul_ps(r, rl), _mm_mul_ps(l, ll))));
+        _mm_storeu_ps(out1 + i, _mm_add_ps(_mm_loadu_ps(base1 + i), _mm_add_ps(_mm_mul_ps(r, rr), _mm_mul_ps(l, lr))));
+      }
+    }
+    line0.read = (line0.read + size_t(run)) & line0.mask;
+    line1.read = (line1.read + size_t(run)) & line1.mask;
+    line0.write = (line0.write + size_t(run)) & line0.mask;
+    line1.write = (line1.write + size_t(run)) & line1.mask;
   }
 
   // One channel at a time; no panorama, the gain alone.

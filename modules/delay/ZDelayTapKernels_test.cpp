@@ -363,6 +363,58 @@ TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
   own.Expect("own_loop_calls", -1, 48 * 3);
 }
 
+// The steady members without per-sample state run four samples at a time: lines shortened
+// to every short length (a read one to four samples behind its write), and indexes that
+// wrap inside the call, give the reference's samples and lines.
+TEST(ZDelayTapKernels, SteadyMembersOverShortLinesAndWrapsMatchTheReference) {
+  constexpr int32_t kCount = 77;
+  Twin twin(2);
+  int32_t checked = 0;
+  for (int32_t i = 0; i < K::kTupleCount; ++i) {
+    const O o = K::Options(i);
+    if (o.smoothed || o.offsetA || o.offsetB || o.filter != O::kNoFilter || o.saturation || o.variant == O::kFreeze)
+      continue;
+    for (const int32_t length : {1, 2, 3, 4, 5, 7, 64, 100}) {
+      for (const int32_t advance : {0, 50, 121}) {
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " length " << length << " advance " << advance);
+        const uint32_t seed = uint32_t(i * 31 + length * 7 + advance);
+        twin.Prepare(o, 0, false, false, seed);
+        for (int32_t t = 0; t < 2; ++t) {
+          uint32_t noise = NoiseSeed(seed);
+          for (ZVariableDelayLine& line : twin[t].ProcessState.Lines[0]) {
+            // A ring for 64 samples shortened to the length, as a user's change leaves it:
+            // the read then sits a few slots behind the write in a larger ring.
+            line.SetLengthTape(0);
+            if (o.modern) line.SetLengthModern(64);
+            else line.SetLengthTape(64);
+            for (int32_t k = 0; k < line.Size; ++k) line.Buffer[k] = Noise(noise);
+            if (o.modern) line.SetLengthModern(length);
+            else line.SetLengthTape(length);
+            for (int32_t k = 0; k < advance || line.Counter > 0; ++k) {
+              if (o.modern) line.ReadModern();
+              else line.ReadTape();
+              line.Write(Noise(noise));
+              if (o.modern) line.EndModernSample();
+            }
+          }
+        }
+        Buffers a(2, kCount, seed), b(2, kCount, seed);
+        K::Get(i)(twin[0], twin[0].ProcessState, -0.4, 0.0, 0.6, 0.0, 0.0, 0.0, 0.7, 0.0, 0, a.inPointers.data(),
+                  a.outPointers.data(), a.outPointers.data(), 0, kCount);
+        ZDelayTapReference::Run(o, twin[1], twin[1].ProcessState, -0.4, 0.0, 0.6, 0.0, 0.0, 0.0, 0.7, 0.0, 0,
+                                b.inPointers.data(), b.outPointers.data(), 0, kCount);
+        for (int32_t c = 0; c < 2; ++c)
+          ASSERT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0)
+              << "channel " << c;
+        Twin::ExpectSameState(twin[0], twin[1]);
+        if (HasFailure()) return;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 3 * 4 * 8 * 3);  // three modes, four variants with algorithm
+}
+
 // With every step 0 a smoothed member computes exactly what its steady twin computes, in
 // every path: their own loops on steady stereo lines, the shared routine with lines gliding,
 // crossfading and re-targeting, shuffled, and for other channel counts.

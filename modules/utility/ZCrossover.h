@@ -156,6 +156,8 @@ private:
   void OnReconfigureRequest(const ZPluginRequest& request);
   // One block piece of at most the prepared size.
   void ProcessChunk(float** inputs, float** outputs, int32_t count);
+  // The most band chains of the analog crossover filtered in one call.
+  static constexpr int32_t kChainsTogether = 8;
   void ProcessLevel(float** inputs, float** outputs, int32_t bands, int32_t count);
   void FinishOutput(float* const* channels, int32_t output, int32_t count);
   float BlockGain(int32_t output) const;

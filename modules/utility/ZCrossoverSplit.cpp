@@ -281,6 +281,29 @@ void ZCrossover::ProcessChunk(float** inputs, float** outputs, int32_t count) {
     CopyChannels(inputs, outputs, count);
     return;
   }
+  if (!fir && n <= splitters_.IIRStates.Count() && n * bands <= kChainsTogether) {
+    // Every channel's bands in one call, in the order below, their recursions side by side.
+    ZCrossoverState* states[kChainsTogether];
+    int32_t which[kChainsTogether];
+    const float* from[kChainsTogether];
+    float* to[kChainsTogether];
+    int32_t chains = 0;
+    for (int32_t c = 0; c < n; ++c)
+      for (int32_t i = bands - 1; i >= 0; --i, ++chains) {
+        states[chains] = splitters_.IIRStates[c];
+        which[chains] = i;
+        from[chains] = inputs[c];
+        to[chains] = bus(i)[c];
+      }
+    splitters_.IIR.ProcessBands(states, which, from, to, chains, count);
+    for (int32_t c = 0; c < n; ++c)
+      for (int32_t i = bands - 1; i >= 0; --i) {
+        float* out = bus(i)[c];
+        if (IsMuted(i)) std::memset(out, 0, sizeof(float) * size_t(count));
+        else if (const float gain = BlockGain(i); gain != 1.0f) ScaleAndOffset(out, out, count, gain, 0.0f);
+      }
+    return;
+  }
   for (int32_t c = 0; c < n; ++c) {
     for (int32_t i = bands - 1; i >= 0; --i) {
       float* out = bus(i)[c];

@@ -509,6 +509,18 @@ public:
   // processing or the parameter lock taken passes its input through. Blocks longer than
   // the prepared size run in chunks; before the first set-up the input passes through.
   void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
+  // True when a hosted module's coming block would give out its input as it came,
+  // `channels` processed channels a bus: steadily bypassed (no dry lines, every output
+  // bus with an input), or PassesInputUnchanged with nothing else of the frame's at work;
+  // and ProcessHostBlock would take no lock, cut no chunk, mute, sleep or pass extra
+  // channels. The caller may then give each output its input itself, by a copy or by
+  // reading the input buffer in the output's place, provided no input sample is one the
+  // output clamp would change, and calls NotePassedHostBlock instead of ProcessHostBlock:
+  // the block's bookkeeping (transport, bypass state, the latency countdown) without the
+  // copy and the scan. LastOutputPeak is false for such a block. Audio thread, inside the
+  // host's block.
+  bool PassesHostBlock(float** inputs, float** outputs, int32_t frames, int32_t channels);
+  void NotePassedHostBlock(int32_t frames, const ZPlaybackInfo& transport);
   // Transport, bypass state, extra channels, input copies, oversampling, the safety
   // limiter and the bypass crossfade around the sub-block driver. Both locks held.
   void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
@@ -1060,6 +1072,11 @@ private:
   // The copy of PassesInputUnchanged's blocks, when the frame has nothing of its own to
   // do in them; false (nothing done) otherwise.
   bool PassUnchangedBlock(float** inputs, float** outputs, int32_t frames);
+  // PassUnchangedBlock's test, and what it notes of a block so passed.
+  bool PassesBlockUnchanged(float** inputs, float** outputs);
+  void NoteUnchangedBlock();
+  // Arms the deferred latency update once its countdown has run out.
+  void CountLatencyDown(int32_t frames);
   void ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus);
   void Wake();
   void ProcessOversampled(float** inputs, float** outputs, int32_t frames);

@@ -289,6 +289,10 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
     // The block ends; the guards gave the locks back.
   }
 
+  CountLatencyDown(frames);
+}
+
+void ZAudioPlugin::CountLatencyDown(int32_t frames) {
   // The deferred latency update itself allocates and waits: the block only arms it.
   int32_t countdown = latencyCountdown_.load(std::memory_order_acquire);
   if (countdown >= 0) {
@@ -343,7 +347,7 @@ void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) 
     }
 }
 
-bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t frames) {
+bool ZAudioPlugin::PassesBlockUnchanged(float** inputs, float** outputs) {
   // Whatever the sub-block driver would do besides the module's own block rules it out:
   // then the block runs as always.
   // The module's own answer first: most modules say no at once.
@@ -362,14 +366,61 @@ bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t f
   for (int32_t i = 0; i < buses * stride; i += stride)
     for (int32_t c = 0; c < m; ++c)
       if (!inputs[i + c] || !outputs[i + c]) return false;
-  if (HaveParametersChanged() || !HasNoPendingParameterWork() || HasQueuedMIDI()) return false;
+  return !HaveParametersChanged() && HasNoPendingParameterWork() && !HasQueuedMIDI();
+}
+
+void ZAudioPlugin::NoteUnchangedBlock() {
   // What the driver would have noted of the block.
   SetProcessingTimeStamp(parent_->GetProcessingTimeStamp());
   SetNotYetProcessed(false);
-  for (int32_t i = 0; i < buses * stride; i += stride)
-    for (int32_t c = 0; c < m; ++c) Copy(inputs[i + c], outputs[i + c], frames);
   passedBlocks_.store(passedBlocks_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t frames) {
+  if (!PassesBlockUnchanged(inputs, outputs)) return false;
+  NoteUnchangedBlock();
+  const int32_t stride = GetChannelStride();
+  const int32_t m = std::min(processedChannels_, stride);
+  for (int32_t i = 0; i < GetInputCount() * stride; i += stride)
+    for (int32_t c = 0; c < m; ++c) Copy(inputs[i + c], outputs[i + c], frames);
   return true;
+}
+
+bool ZAudioPlugin::PassesHostBlock(float** inputs, float** outputs, int32_t frames, int32_t channels) {
+  // The frame's own rules first: each one would make ProcessHostBlock do more than give
+  // out its input (a lock round, chunks, mute, sleep, extra channels).
+  if (!parent_ || frames <= 0 || !inputs || !outputs || !CoveredByHostBlock()) return false;
+  const int32_t stride = GetChannelStride();
+  const int32_t m = std::min(processedChannels_, stride);
+  if (m != channels || preparedFrames_ < frames || chunkIn_.size() != size_t(GetInputCount()) * size_t(stride) ||
+      chunkOut_.size() != size_t(GetOutputCount()) * size_t(stride) || HasState(kMuted) || IsAsleep() ||
+      std::min(hostChannelsPerBus_, stride) > processedChannels_)
+    return false;
+  if (ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+      optionSleepOnSilence.load(std::memory_order_relaxed) && HasState(kSleepEffective) && (capabilities_ & kSleepAsModule))
+    return false;
+  if (!bypass_.IsOn()) return PassesBlockUnchanged(inputs, outputs);
+  // A bypass that has settled copies its input, silencing outputs beyond the inputs.
+  if (!bypassSeen_ || !dryLines_.empty() || GetOutputCount() > GetInputCount() ||
+      (optionSmartBypass.load(std::memory_order_relaxed) && bypassFade_ < kFadeDone) ||
+      !ZPluginProcessFlags::Get().passNeutralBlocks.load(std::memory_order_relaxed))
+    return false;
+  for (int32_t i = 0; i < GetOutputCount() * stride; i += stride)
+    for (int32_t c = 0; c < m; ++c)
+      if (!inputs[i + c] || !outputs[i + c]) return false;
+  return true;
+}
+
+void ZAudioPlugin::NotePassedHostBlock(int32_t frames, const ZPlaybackInfo& transport) {
+  // What the frame would have done besides the copy and the scan.
+  outputPeakCount_ = 0;
+  UpdateTransport(transport);
+  lastBlockLength_ = frames;
+  bypassFadeRan_ = true;
+  if (!optionSmartBypass.load(std::memory_order_relaxed)) bypassFade_ = 1.0f;
+  limitedOutputs_ = 0;
+  if (!bypassSeen_) NoteUnchangedBlock();
+  CountLatencyDown(frames);
 }
 
 void ZAudioPlugin::ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus) {

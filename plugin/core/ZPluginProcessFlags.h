@@ -26,8 +26,9 @@ struct ZPluginProcessFlags {
   std::atomic<int32_t> sleepOnSilence{1};
   std::atomic<double> currentTempo{120.0};
   // Hosted modules whose settings leave their input unchanged copy it instead of running
-  // their block (ZAudioPlugin::PassesInputUnchanged); tests switch it off to hold the
-  // copy equal to the run.
+  // their block (ZAudioPlugin::PassesInputUnchanged), and the modular engine leaves the
+  // input of those and of steadily bypassed modules in its buffer where it can; tests
+  // switch it off to hold the pass equal to the run.
   std::atomic<int32_t> passNeutralBlocks{1};
 
   static ZPluginProcessFlags& Get();

@@ -179,6 +179,8 @@ private:
   void BuildLocked(bool fullSetup);
   void SizeChannelBuffers();
   void SizeFeedbackChannels();
+  // After a build: which items' outputs may read their input buffers in place.
+  void MarkHandOns(int32_t n, int32_t stride);
 
   float noteVelocities_[128] = {};
   int64_t noteTimes_[128] = {};
@@ -213,4 +215,11 @@ private:
   std::vector<uint8_t> channelEnabled_;
   // The second output slot of a mono engine's stereo module: discarded.
   std::vector<float> monoScratch_;
+  // Modules that pass their input unchanged may leave it in its buffer for the next ones
+  // (no latency stages, no module left out while bypassed). Then a
+  // row whose data stays on the side opposite to what the build stored is flipped: the
+  // flips in effect at the current position, and those the position adds for the next.
+  bool handOn_ = false;
+  uint64_t flips_ = 0;
+  uint64_t handedOnRows_ = 0;
 };

@@ -1,7 +1,8 @@
 // The engine's block as a host drives it: one lock round for all hosted modules (their
 // locks take the engine's first), one scan of each module output for the clamp, the
 // silence test and the output meter, meters computed only while something shows them,
-// and no wait on the event lock.
+// no wait on the event lock, and modules that pass their input unchanged leaving it in
+// its buffer.
 #include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -10,8 +11,10 @@
 #include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "plugin/core/ZModuleLock.h"
+#include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/engine/ZAudioPluginModularProcessor.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -592,3 +596,118 @@ TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingFo
 }
 
 } // namespace
+
+// ---- Modules that pass their input unchanged ----------------------------------------------
+
+// A pass-through that says so while `neutral` is set.
+class NeutralModule : public ZTestModule {
+public:
+  NeutralModule() : ZTestModule(ZTestModule::kPassThrough) {}
+  bool PassesInputUnchanged() const override { return neutral; }
+  bool neutral = true;
+};
+
+// A stereo engine of three rows: a gain, then in one position a neutral module on its row
+// and a gain reading that row; a gain after the neutral one; a neutral module on the second
+// row, whose row reaches the output through a route; a bypassed one writing the output; a
+// neutral module fed by the host's input on the third row.
+struct PassingRig {
+  PassingRig()
+      : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}, ZAudioPluginModular::Configuration{3, false}) {
+    engine.SetMaxChannelsPerBus(2);
+    engine.SetInputCount(1);
+    engine.SetOutputCount(1);
+    engine.SetSampleRate(48000.0);
+    engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
+    engine.optionSleepOnSilence = false;
+    engine.optionSmartBypass = false;
+    engine.PrepareParameters();
+    engine.Setup();
+    Place(0, 0, new ZTestModule(ZTestModule::kGain, 0.5));
+    first = Neutral(0, 1);
+    Place(1, 1, new ZTestModule(ZTestModule::kGain, 3.0))->inputRows[0] = 0;
+    Place(0, 2, new ZTestModule(ZTestModule::kGain, 2.0));
+    second = Neutral(1, 2);
+    bypassed = Neutral(0, 3);
+    bypassed->Bypass().SetOn(true);
+    fromHost = Neutral(2, 0);
+    engine.RebuildGraph(true);
+    engine.Setup();
+    engine.GetSharedContext().editorOpen.store(true);
+    for (auto* list : {&in, &out}) list->assign(size_t(engine.GetChannelStride()), std::vector<float>(kFrames, 0.0f));
+  }
+  ~PassingRig() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+
+  Record* Place(int32_t row, int32_t position, ZTestModule* module) {
+    module->optionSmartBypass = false;
+    modules.Set("Delay", [module](const ZCreationContext&) -> ZAudioPlugin* { return module; });
+    records.push_back(engine.CreateModule({row, position}, *engine.FindModuleInfo(ZString("Delay")), false));
+    return records.back();
+  }
+  NeutralModule* Neutral(int32_t row, int32_t position) {
+    auto* module = new NeutralModule;
+    Place(row, position, module);
+    return module;
+  }
+  ZAudioPluginModular::Processor* ItemOf(const ZAudioPlugin* module) {
+    for (int32_t i = 0; i < engine.GetProcessorCount(); ++i)
+      if (engine.GetProcessor(i)->module->GetModule() == module) return engine.GetProcessor(i);
+    return nullptr;
+  }
+  void Run(int32_t block) {
+    for (size_t c = 0; c < in.size(); ++c)
+      for (int32_t i = 0; i < kFrames; ++i) in[c][size_t(i)] = float(std::sin(0.05 * (i + block * kFrames) + c)) * 0.7f;
+    // A broken sample and one beyond the clamp's bound in the host's input.
+    if (block == 3) in[0][7] = std::numeric_limits<float>::quiet_NaN();
+    if (block == 4) in[1][9] = 4.0e5f;
+    std::vector<float*> ins, outs;
+    for (auto& v : in) ins.push_back(v.data());
+    for (auto& v : out) outs.push_back(v.data());
+    engine.ProcessHostBlock(ins.data(), outs.data(), kFrames, ZPlaybackInfo());
+  }
+
+  ZEngineTestModules modules;
+  ZAudioPluginModular engine;
+  std::vector<Record*> records;
+  NeutralModule* first = nullptr;
+  NeutralModule* second = nullptr;
+  NeutralModule* bypassed = nullptr;
+  NeutralModule* fromHost = nullptr;
+  std::vector<std::vector<float>> in, out;
+};
+
+TEST(ZAudioPluginModularBlock, ModulesPassingTheirInputLeaveItInItsBufferAndSoundAsRunningThem) {
+  std::atomic<int32_t>& pass = ZPluginProcessFlags::Get().passNeutralBlocks;
+  struct Restore {
+    std::atomic<int32_t>& flag;
+    ~Restore() { flag.store(1); }
+  } restore{pass};
+  PassingRig passing, running;
+  for (int32_t block = 0; block < 12; ++block) {
+    // The first neutral module runs one block; the second is muted in two.
+    for (PassingRig* r : {&passing, &running}) {
+      r->first->neutral = block != 6;
+      r->records[4]->mute = block == 8 || block == 9;
+    }
+    pass.store(1);
+    passing.Run(block);
+    pass.store(0);
+    running.Run(block);
+    for (size_t c = 0; c < passing.out.size(); ++c)
+      for (int32_t i = 0; i < kFrames; ++i)
+        ASSERT_EQ(std::memcmp(&passing.out[c][size_t(i)], &running.out[c][size_t(i)], sizeof(float)), 0)
+            << "block " << block << ", channel " << c << ", frame " << i;
+    for (size_t k = 0; k < passing.records.size(); ++k)
+      for (int32_t meter : {Record::kInDB, Record::kOutDB})
+        ASSERT_EQ(passing.records[k]->Meter(meter).GetProcessing(), running.records[k]->Meter(meter).GetProcessing())
+            << "block " << block << ", record " << k;
+    ASSERT_TRUE(std::isfinite(passing.out[0][7]) && std::isfinite(passing.out[1][9])) << block;
+    // Outputs that read their input buffer in place: the row's next reader finds it there.
+    const bool handed = block >= 1 && block != 6;
+    EXPECT_EQ(passing.ItemOf(passing.first)->outputs[0] == passing.ItemOf(passing.first)->inputs[0], handed) << block;
+    EXPECT_NE(running.ItemOf(running.first)->outputs[0], running.ItemOf(running.first)->inputs[0]) << block;
+  }
+  EXPECT_GT(passing.first->GetPassedBlockCount(), 0);
+  EXPECT_GT(passing.second->GetPassedBlockCount(), 0);
+  EXPECT_EQ(running.first->GetPassedBlockCount() + running.second->GetPassedBlockCount(), 0);
+}

@@ -171,6 +171,9 @@ void ZAudioPluginModular::Processor::Rebind(std::vector<BufferPair>& pairs) {
   };
   bind(inputs, inputMap, inputRow, inputSide);
   bind(outputs, outputMap, outputRow, outputSide);
+  // The block form's flips start again from the sides as built.
+  boundFlips_ = 0;
+  handedOn_ = false;
 }
 
 int32_t ZAudioPluginModular::Processor::ProcessContext(const ZModularBlockContext& context,
@@ -197,7 +200,9 @@ int32_t ZAudioPluginModular::Processor::ProcessContext(const ZModularBlockContex
       }
     return 0;
   }
+  // The context form reads the rows as the build stored them.
   if (pairs) Rebind(*pairs);
+  else if (boundFlips_ || handedOn_) Rebind(owner->buffers_);
   ResolveBuses(inputs, inputMap, context.inputs, ins, context, false);
   ResolveBuses(outputs, outputMap, context.outputs, outs, context, true);
   int32_t result = 0;

@@ -184,6 +184,32 @@ void ZAudioPluginModular::RebuildGraph(bool fullSetup) {
   rebuilding_.store(0, std::memory_order_release);
 }
 
+void ZAudioPluginModular::MarkHandOns(int32_t n, int32_t stride) {
+  // A latency stage writes rows the items' pointers do not know of, and a module left out
+  // while bypassed leaves its row as its buffer held it: then every output is written.
+  handOn_ = latency_ == 0 && n >= 1 && n <= stride && rowWidth_ > 0;
+  for (const Processor* item : processors_) handOn_ = handOn_ && !item->module->disableWhenBypassed;
+  for (size_t i = 0; i < processors_.size(); ++i) {
+    Processor& item = *processors_[i];
+    if (latency_ >= 1) item.inputProducer = nullptr;
+    if (item.inputProducer) item.inputProducer->peakWanted = true;
+    item.NoteSideSlots();
+    item.handOnBuses = 0;
+    for (size_t b = 0; b < item.outputRow.size() && b < item.inputRow.size() && b < 32; ++b) {
+      const size_t slot = b * size_t(stride);
+      if (item.inputMap[slot] >= 0 || item.outputMap[slot] >= 0 || !item.inputs[slot] ||
+          item.inputRow[b] != item.outputRow[b])
+        continue;
+      // Another item of the position writing the row would find it on the other side.
+      bool alone = true;
+      for (const Processor* other : processors_)
+        if (other != &item && other->position == item.position)
+          for (int32_t row : other->outputRow) alone = alone && row != item.outputRow[b];
+      if (alone) item.handOnBuses |= 1u << b;
+    }
+  }
+}
+
 void ZAudioPluginModular::BuildLocked(bool fullSetup) {
   // The latency check reads the work list without the processing lock.
   ZScopedLock workList(workListLock_);
@@ -298,6 +324,7 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
       if (!(m->maskIn & needed_[p]) && m->GetInfo().inputCount != 0) continue;
       written_[p] |= m->maskOut;
       auto item = std::make_unique<Processor>(*this, *m);
+      item->position = p;
       if (fullSetup) m->SetupModule();
       const int32_t moduleLatency = std::max(0, m->GetModule()->GetTotalLatency());
       m->moduleLatency = moduleLatency;
@@ -335,6 +362,7 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
             item->inputs[size_t(i * stride + j)] = bufferAt(s, j, state[size_t(s)].side);
           item->inputRow[size_t(i)] = s * rowWidth_;
           item->inputSide[size_t(i)] = state[size_t(s)].side;
+          if (i == 0 && state[size_t(s)].producerOutput == 0) item->inputProducer = state[size_t(s)].producer;
         }
       }
       m->inputsUsed = ins;
@@ -461,6 +489,7 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
   for (int32_t b = 0; b < outBuses; ++b) clearBuses_[size_t(b)] = latency_ >= 1 || !direct[size_t(b)];
 
   clearBeforeRoutes_ = latency_ >= 1;
+  MarkHandOns(n, stride);
   SizeFeedbackChannels();
   IncreaseGraphVersion();
   if (fullSetup) Setup();

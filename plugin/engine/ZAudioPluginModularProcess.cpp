@@ -4,6 +4,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/kernels/ZVectorMix.h"
+#include "library/kernels/ZVectorSafety.h"
 #include "plugin/core/ZFeedbackChannels.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
@@ -157,15 +158,28 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
   if (!GetParent())
     if (ZFeedbackChannels* channels = GetSharedContext().feedbackChannels.get()) channels->NextBlock();
   const ZModularBlockContext context{this, inputs, outputs, samples, n, stride, 0};
-  for (Processor* item : processors_) item->Process(context);
+  // A row handed on in a position is read from its other side from the next position on.
+  flips_ = handedOnRows_ = 0;
+  int32_t position = -1;
+  for (Processor* item : processors_) {
+    if (item->position != position) {
+      flips_ ^= handedOnRows_;
+      handedOnRows_ = 0;
+      position = item->position;
+    }
+    item->Process(context);
+  }
+  flips_ ^= handedOnRows_;
+  handedOnRows_ = 0;
   for (int32_t b = 0; b < outBuses && b < int32_t(clearBuses_.size()); ++b)
     if (clearBuses_[size_t(b)]) clearBus(b);
   if (outBuses <= 0) return;
   for (const OutputRoute& route : routes_) {
     const int32_t bus = route.destination % outBuses;
+    const int32_t side = route.side ^ int32_t(flips_ >> (route.source & 63) & 1);
     for (int32_t k = 0; k < n && k < stride; ++k) {
       float* out = outputs[bus * stride + k];
-      const float* from = ChannelBuffer(route.source, k, route.side);
+      const float* from = ChannelBuffer(route.source, k, side);
       if (out && from) Accumulate(out, from, samples);
     }
   }
@@ -205,6 +219,7 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   const int32_t outs = int32_t(outputRow.size());
   const int32_t n = context.channelsPerBus;
   const int32_t samples = context.samples;
+  outputPeak = -1.0f;
   if (bypassed && record.disableWhenBypassed) {
     // The channel buffers keep what they held; an output bus the module would have
     // written directly holds only what the host left there, so it is silenced.
@@ -216,6 +231,7 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
       }
     return;
   }
+  FollowFlips();
   ResolveBuses(inputs, inputMap, context.inputs, ins, context, false);
   ResolveBuses(outputs, outputMap, context.outputs, outs, context, true);
   try {
@@ -223,19 +239,27 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
     const uint8_t sides = bypassed ? 0 : owner->MeterSides(record);
     if (!bypassed && record.BeginMeters(ModuleRecord::kInputSide, sides) && ins > 0)
       record.UpdateInputMeters(inputs.data(), samples, n);
-    plugin.ProcessHostBlock(ins > 0 ? inputs.data() : nullptr, outputs.data(), samples, owner->Transport());
-    if (record.mute)
-      for (int32_t b = 0; b < outs; ++b)
-        for (int32_t k = 0; k < n && k < context.stride; ++k)
-          if (float* out = outputs[size_t(b * context.stride + k)]) std::memset(out, 0, sizeof(float) * size_t(samples));
-    if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0]) {
-      // The module's own scan of its outputs serves when it saw these buffers whole and
-      // found no NaN or infinity (which the meters pass over).
+    if (PassBlock(context, ins, outs)) {
+      if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0])
+        record.UpdateOutputMetersFromPeak(outputPeak, samples);
+    } else {
+      plugin.ProcessHostBlock(ins > 0 ? inputs.data() : nullptr, outputs.data(), samples, owner->Transport());
+      if (record.mute)
+        for (int32_t b = 0; b < outs; ++b)
+          for (int32_t k = 0; k < n && k < context.stride; ++k)
+            if (float* out = outputs[size_t(b * context.stride + k)]) std::memset(out, 0, sizeof(float) * size_t(samples));
+      // The module's own scan of its outputs serves when it saw these buffers whole.
       float peak = 0.0f;
-      if (record.mute || (plugin.LastOutputPeak(outputs.data(), n, peak) && peak < std::numeric_limits<float>::infinity()))
-        record.UpdateOutputMetersFromPeak(record.mute ? 0.0f : peak, samples);
-      else
-        record.UpdateOutputMeters(outputs.data(), samples, n);
+      const bool scanned = outs > 0 && outputs[0] && (record.mute || plugin.LastOutputPeak(outputs.data(), n, peak));
+      if (record.mute) peak = 0.0f;
+      if (peakWanted && scanned) outputPeak = peak;
+      if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0]) {
+        // A NaN or infinity, which the meters pass over, needs the full scan.
+        if (scanned && peak < std::numeric_limits<float>::infinity())
+          record.UpdateOutputMetersFromPeak(peak, samples);
+        else
+          record.UpdateOutputMeters(outputs.data(), samples, n);
+      }
     }
   } catch (const ZException&) {
   } catch (...) {
@@ -247,6 +271,76 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   SendFeedback(context);
   if (displayTap >= 0) WriteDisplayTap(context);
   if (latencyStage) latencyStage->Process(context);
+}
+
+void ZAudioPluginModular::Processor::FollowFlips() {
+  const uint64_t flips = owner->flips_ & rows;
+  if (flips == boundFlips_ && !handedOn_) return;
+  for (const SideSlot& s : sideSlots_) *s.slot = s.side[flips >> s.row & 1];
+  boundFlips_ = flips;
+  handedOn_ = false;
+}
+
+void ZAudioPluginModular::Processor::NoteSideSlots() {
+  const int32_t stride = owner->GetChannelStride();
+  const int32_t n = std::max(owner->GetChannelCount(), 1);
+  const int32_t width = std::max(owner->rowWidth_, 1);
+  sideSlots_.clear();
+  rows = 0;
+  auto note = [&](std::vector<float*>& slots, const std::vector<int32_t>& map, const std::vector<int32_t>& row,
+                  const std::vector<int32_t>& side) {
+    for (size_t b = 0; b < row.size(); ++b)
+      for (int32_t k = 0; k < n && k < stride; ++k) {
+        const size_t slot = b * size_t(stride) + size_t(k);
+        if (slot >= slots.size() || map[slot] >= 0 || !slots[slot]) continue;
+        const int32_t r = (row[b] / width) & 63;
+        const size_t index = size_t(row[b]) + size_t(k);
+        if (index >= owner->buffers_.size()) continue;
+        BufferPair& pair = owner->buffers_[index];
+        sideSlots_.push_back({&slots[slot], r, {pair.side[side[b] & 1].Items(), pair.side[(side[b] ^ 1) & 1].Items()}});
+        rows |= uint64_t(1) << r;
+      }
+  };
+  note(inputs, inputMap, inputRow, inputSide);
+  note(outputs, outputMap, outputRow, outputSide);
+  boundFlips_ = 0;
+  handedOn_ = false;
+}
+
+bool ZAudioPluginModular::Processor::PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs) {
+  ModuleRecord& record = *module;
+  const int32_t n = context.channelsPerBus;
+  const int32_t stride = context.stride;
+  const int32_t samples = context.samples;
+  if (ins <= 0 || outs > ins || record.mute) return false;
+  ZAudioPlugin& plugin = *record.GetModule();
+  if (!plugin.PassesHostBlock(inputs.data(), outputs.data(), samples, n)) return false;
+  // The outputs take their inputs as they are, so no input may hold a sample the module's
+  // clamp would have changed: bus 0 as its producer's scan found it, else scanned here.
+  float peak = inputProducer ? inputProducer->outputPeak : -1.0f;
+  for (int32_t b = 0; b < outs; ++b) {
+    if (b > 0 || !(peak >= 0.0f)) {
+      float largest = 0.0f;
+      for (int32_t k = 0; k < n && k < stride; ++k)
+        largest = std::max(largest, PeakMagnitude(inputs[size_t(b * stride + k)], samples));
+      if (b == 0) peak = largest;
+      else if (!(largest <= ZAudioPlugin::kBrokenInput)) return false;
+    }
+    if (!(peak <= ZAudioPlugin::kBrokenInput)) return false;
+  }
+  plugin.NotePassedHostBlock(samples, owner->Transport());
+  for (int32_t b = 0; b < outs; ++b) {
+    const size_t at = size_t(b * stride);
+    if (owner->handOn_ && (handOnBuses >> b & 1)) {
+      for (int32_t k = 0; k < n && k < stride; ++k) outputs[at + size_t(k)] = inputs[at + size_t(k)];
+      owner->handedOnRows_ |= uint64_t(1) << ((outputRow[size_t(b)] / owner->rowWidth_) & 63);
+      handedOn_ = true;
+    } else {
+      for (int32_t k = 0; k < n && k < stride; ++k) Copy(inputs[at + size_t(k)], outputs[at + size_t(k)], samples);
+    }
+  }
+  outputPeak = peak;
+  return true;
 }
 
 void ZAudioPluginModular::Processor::WriteDisplayTap(const ZModularBlockContext& context) {

@@ -53,6 +53,22 @@ public:
   int32_t tapPhase = 0;
   int32_t tapCapacity = 0;
   std::vector<float> tapSamples;
+  // After the build: the internal slots, their rows and both of their sides.
+  void NoteSideSlots();
+  // The item's position in the grid; the rows (bit k: modular channel k) whose buffers its
+  // stored pointers read or write; the output buses that may read their input buffer in
+  // place when the module passes its input unchanged (bit j: bus j, whose input is the
+  // same row and which no other item of the position writes).
+  int32_t position = 0;
+  uint64_t rows = 0;
+  uint32_t handOnBuses = 0;
+  // The item that wrote input bus 0's buffers (null: a host buffer, or not known), and
+  // whether a later item reads this one's output peak.
+  Processor* inputProducer = nullptr;
+  bool peakWanted = false;
+  // The largest |x| of output bus 0 in this block, after the module's clamp; negative
+  // when not known.
+  float outputPeak = -1.0f;
 
 private:
   void ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map, float** list, int32_t buses,
@@ -61,4 +77,22 @@ private:
   void WriteDisplayTap(const ZModularBlockContext& context);
   // Points the internal buffer slots at `pairs` (the engine's or a context's).
   void Rebind(std::vector<BufferPair>& pairs);
+  // The internal slots on the sides that hold the rows' data now (the engine's flips).
+  void FollowFlips();
+  // The block of a module that gives out its input unchanged, without running it: each
+  // output takes its input, by reading the input buffer in place where the bus may, else
+  // by a copy. False (nothing done) when the module runs.
+  bool PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs);
+
+  // The internal slots (list and index) with the two sides each may point to: as the
+  // build stored it, and flipped; the flips the slots were last bound for, and whether
+  // outputs were pointed at inputs.
+  struct SideSlot {
+    float** slot;
+    int32_t row;
+    float* side[2];
+  };
+  std::vector<SideSlot> sideSlots_;
+  uint64_t boundFlips_ = 0;
+  bool handedOn_ = false;
 };
