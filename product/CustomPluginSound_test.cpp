@@ -5,6 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -48,8 +49,10 @@ constexpr double kQuiet = 1e-6;
 
 using Record = ZAudioPluginModular::ModuleRecord;
 
+// Ticks of the GUI thread (the GUI queue, then the set-up queues) until neither holds work.
 void Pump() {
-  for (int32_t i = 0; i < 100 && ZEventQueue::GUIQueue().Count() > 0; ++i) ZEventQueue::GUIQueue().ExecutePendingEvents();
+  for (int32_t i = 0; i < 100 && (ZEventQueue::GUIQueue().Count() > 0 || ZGUIEventPump::HasSetupWork()); ++i)
+    ZGUIEventPump::Tick();
 }
 
 // A product instance under a recording host: 48 kHz, stereo, 512-frame blocks, sleep off.

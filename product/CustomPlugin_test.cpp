@@ -67,8 +67,7 @@ struct Attached {
   ZRecordingHost host;
   CustomPlugin* plugin;
   explicit Attached(ZModule* module = nullptr) {
-    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(kContext));
-    host.AttachPlugin(plugin, ZString("Sorvelin"), module);
+    plugin = host.MakeAndAttach([] { return static_cast<CustomPlugin*>(CreatePluginInstance(kContext)); }, ZString("Sorvelin"), module);
     host.SetSampleRate(48000.0);
     host.SetBlockSize(512);
     host.SetChannelCounts(2, 2);

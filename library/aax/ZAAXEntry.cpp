@@ -6,6 +6,8 @@
 
 #include "library/aax/ZAAXGUI.h"
 #include "library/core/string/ZGuardReport.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/io/module/ZModule.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -172,6 +174,9 @@ bool ReadPluginInformation(const char* id, const char* text, ZAAXPluginInformati
   const bool read = ZGuardReport("AAX Plugin main", false, [&] {
     const ZString name = TextOf(id);
     ModuleReference module{ZModuleAcquire(name)};
+    // Built, read and taken down whole, beside no round of the message thread; released
+    // before the module reference, whose last release joins that thread.
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
     std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{module.module, name, TextOf(text)}));
     if (!plugin) return false;
     plugin->PrepareParameters();
@@ -197,6 +202,9 @@ AAX_EXPORT AAX_CEffectParameters* ZAAXDispatchCreateInstance(const char* id, con
   return ZGuardReport("AAX Plugin main", static_cast<AAX_CEffectParameters*>(nullptr), [&]() -> AAX_CEffectParameters* {
     const ZString name = TextOf(id);
     ModuleReference module{ZModuleAcquire(name)};
+    // Made and attached whole before a round of the message thread can run its deferred
+    // work (the adapter's constructor takes the lock again for the rest).
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
     std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{module.module, name, TextOf(text)}));
     if (!plugin) return nullptr;
     // Handed over only once the adapter's memory is there (the arguments are evaluated

@@ -9,6 +9,8 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "product/ZProductDefinition.h"
 #include "product/ZProductDocuments.h"
+#include "product/CustomPlugin.h"
+#include "product/testing/ZLifecycleRun.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,51 @@ TEST(ZAAXEntryThreads, PluginInformationBesideTheMessageThread) {
     ASSERT_EQ(info.maximumChannels, 2) << i;
     ASSERT_EQ(info.midiInput, 1) << i;
   }
+}
+
+struct Instance {
+  AAX_CEffectParameters* effect = nullptr;
+  CustomPlugin* plugin = nullptr;
+  std::shared_ptr<ZFakeAAXController> controller;
+};
+
+// Made as the host makes one: the creation export, then initialised.
+Instance Make() {
+  Instance made;
+  made.effect = ZAAXDispatchCreateInstance("Sorvelin", "");
+  auto* adapter = dynamic_cast<ZAudioPluginAAXAdapter*>(made.effect);
+  if (!adapter) return made;
+  made.plugin = dynamic_cast<CustomPlugin*>(adapter->GetAudioPlugin());
+  made.controller = std::make_shared<ZFakeAAXController>();
+  EXPECT_EQ(adapter->Initialize(made.controller.get()), AAX_SUCCESS);
+  return made;
+}
+
+void Destroy(Instance& instance) {
+  delete instance.effect;
+  instance.controller.reset();
+}
+
+void ReadInformation() {
+  ZAAXPluginInformation info;
+  ZAAXDispatchGetPluginInformation("Sorvelin", "", &info);
+  EXPECT_EQ(info.maximumChannels, 2);
+  EXPECT_EQ(info.midiInput, 1);
+}
+
+// The plug-in's construction, preparation, teardown and destruction all run under the
+// window lock, for an instance and for the information read alike, so no round of the
+// message thread meets a plug-in half made or half gone.
+TEST(ZAAXEntry, PluginsAreMadeAndDestroyedUnderTheWindowLock) {
+  ZGUIEventPump::ForgetMissingWindowLock();
+  ReadInformation();
+  EXPECT_EQ(ZGUIEventPump::MissingWindowLockCount(), 0) << ZGUIEventPump::LastMissingWindowLock();
+  ZLifecycleRun::ExpectUnderTheWindowLock(Make, Destroy);
+}
+
+TEST(ZAAXEntryThreads, DeferredWorkBesideInstancesBeingMadeAttachedAndDestroyed) {
+  ZReportRecorder quiet;  // the missing-resources reports
+  ZLifecycleRun::ExpectBesideDeferredWork(Make, Destroy, ReadInformation);
 }
 
 TEST(ZAAXEntry, CreationCallbacksMakeAdaptersAndViewsHoldingOneModuleReference) {

@@ -4,6 +4,7 @@
 #include "library/aax/testing/ZAAXTestRig.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -628,22 +629,17 @@ TEST(ZAudioPluginAAXAdapter, ChunkDeliversTheStateSerialisedForItsSize) {
   EXPECT_NEAR(rig.plugin->levels[0].GetAutomationValue(), 0.2, 1e-9);
 }
 
-// Set-up work that a chunk queues for the GUI thread is done before SetChunk returns, so
-// the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginAAXAdapter, AChunkLoadDoesTheQueuedGUIWork) {
-  struct Work : ZEventReceiver {
-    int32_t runs = 0;
-    void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
-  ZAAXTestRig rig;
+// Set-up work that a chunk queues (its own plug-in's set-up queue) is done before SetChunk
+// returns, also while a message box is open, so the host's next block meets the plug-in
+// as set up. Another instance's set-up work and the GUI queue (an editor's click) wait
+// for the GUI thread.
+TEST(ZAudioPluginAAXAdapter, AChunkLoadCompletesOnlyItsOwnSetUpWork) {
+  ZAAXTestRig rig, second;
   const std::vector<unsigned char> state = Save(*rig.adapter);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
-  queued.ExecuteLater(&queue, {nullptr, rig.plugin, 0});
-  ASSERT_EQ(Load(*rig.adapter, state), AAX_SUCCESS);
-  EXPECT_EQ(work.runs, 1);
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true})
+    ZExpectOwnSetupWorkOnly(*rig.plugin, *second.plugin, messageBox,
+                            [&] { EXPECT_EQ(Load(*rig.adapter, state), AAX_SUCCESS); });
 }
 
 TEST(ZAudioPluginAAXAdapter, ChunksWithoutASizeSerialiseTheCurrentState) {

@@ -18,13 +18,13 @@
 #include "product/ZPluginFactory.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace vst2;
 
 ZAudioPluginVSTAdapter* ZAudioPluginVSTAdapter::CreateInstance(const char* name, const char* second, int32_t uniqueId,
                                                                audioMasterCallback host) {
   ZModule* module = nullptr;
-  ZAudioPlugin* plugin = nullptr;
   ZAudioPluginVSTAdapter* adapter = nullptr;
   try {
     ZString instanceName;
@@ -32,15 +32,16 @@ ZAudioPluginVSTAdapter* ZAudioPluginVSTAdapter::CreateInstance(const char* name,
     ZString secondText;
     secondText.AssignAnsi(second ? second : "");
     module = ZModuleAcquire(instanceName);
+    // Made and attached whole before a round of the message thread can run its deferred
+    // work. Not around the module reference, whose last release joins that thread.
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
     ZCreationContext context{module, instanceName, secondText};
-    plugin = CreatePluginInstance(context);
+    std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(context));
     adapter = new ZAudioPluginVSTAdapter(host, uniqueId);
     // From here the adapter owns both, even when attaching fails part-way.
-    ZAudioPlugin* owned = plugin;
     ZModule* reference = module;
-    plugin = nullptr;
     module = nullptr;
-    adapter->Attach(owned, instanceName, reference);
+    adapter->Attach(plugin.release(), instanceName, reference);
     return adapter;
   } catch (const ZException& e) {
     // A half-configured effect would mislead the host: no effect at all.
@@ -50,8 +51,8 @@ ZAudioPluginVSTAdapter* ZAudioPluginVSTAdapter::CreateInstance(const char* name,
     }
   } catch (...) {
   }
+  // Its destruction takes the window lock for the plug-in and then lets the module go.
   delete adapter;
-  delete plugin;
   ZModuleDecRef(module);
   try {
     ZReportSystemException("VST Plugin main");

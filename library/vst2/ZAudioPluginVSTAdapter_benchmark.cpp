@@ -35,6 +35,8 @@ public:
 
 class DirectHost : public ZAudioPluginInterface {
 public:
+  // The plug-in goes while the overrides below still stand, as in the adapters.
+  ~DirectHost() override { DestroyPlugin(); }
   void BeginEdit(int32_t) override {}
   void SetParameterAutomated(int32_t, double) override {}
   void EndEdit(int32_t) override {}

@@ -2,6 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZVST2Entry.h"
@@ -733,29 +735,32 @@ TEST(ZAudioPluginVSTAdapter, AChunkRestoresEveryParameter) {
   }
 }
 
-// Set-up work that a chunk or a resume queues for the GUI thread is done before the call
-// returns, so the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsDoTheQueuedGUIWork) {
-  struct Work : ZEventReceiver {
-    int32_t runs = 0;
-    void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
+// Set-up work that a chunk or a resume queues (its own plug-in's set-up queue) is done
+// before the call returns, on the thread that called (a host may load chunks off its GUI
+// thread), also while a message box is open, so the host's next block meets the plug-in
+// as set up. Another instance's set-up work and the GUI queue (an editor's click) wait
+// for the GUI thread.
+TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsCompleteOnlyTheirOwnSetUpWork) {
   Rig a;
   std::vector<uint8_t> chunk = SaveChunk(a, false);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  a.Dispatch(effMainsChanged, 0, 0);
-  EXPECT_EQ(work.runs, 0);
-  a.Dispatch(effMainsChanged, 0, 1);
-  EXPECT_EQ(work.runs, 1);
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  ASSERT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
-  EXPECT_EQ(work.runs, 2);
+  Rig b;
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    ZCountedWork early;
+    early.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    a.Dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(early.runs, 0);
+    early.event.CancelPending();
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] { a.Dispatch(effMainsChanged, 0, 1); });
+    std::thread::id loader;
+    const std::thread::id ran = ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] {
+      std::thread([&] {
+        loader = std::this_thread::get_id();
+        EXPECT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
+      }).join();
+    });
+    EXPECT_EQ(ran, loader);
+  }
 }
 
 TEST(ZAudioPluginVSTAdapter, ACorruptChunkFailsKeepsTheStateAndIsReported) {

@@ -1,9 +1,13 @@
 // The adapter's process call against the plug-in's own block entry: a stereo gain
 // plug-in, 64 samples and 8 parameter points a block. The reference hands the same
-// points to the interface directly and calls ZAudioPluginInterface::ProcessAudio.
+// points to the interface directly and calls ZAudioPluginInterface::ProcessAudio. Then
+// the figures of how long the factory's create call and an instance's release hold the
+// window lock (every other instance's host calls wait that long): no reference.
 #include "library/platform/vst3/host/EventList.h"
 #include "library/platform/vst3/host/ParameterChanges.h"
+#include "library/io/module/ZModule.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
+#include "library/vst3/ZVST3Entry.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
@@ -38,6 +42,8 @@ public:
 
 class DirectHost : public ZAudioPluginInterface {
 public:
+  // The plug-in goes while the overrides below still stand, as in the adapters.
+  ~DirectHost() override { DestroyPlugin(); }
   void BeginEdit(int32_t) override {}
   void SetParameterAutomated(int32_t, double) override {}
   void EndEdit(int32_t) override {}
@@ -112,5 +118,33 @@ void DirectProcess(benchmark::State& state) {
 
 BENCHMARK(AdapterProcess);
 BENCHMARK(DirectProcess);
+
+// The product made, prepared and attached through the factory's create call, which holds
+// the window lock for all of it but the module reference; the module stays held, as in a
+// host with instances open.
+void EntryCreation(benchmark::State& state) {
+  ZModule* module = ZModuleAcquire(ZString("Sorvelin"));
+  for (auto _ : state) {
+    FUnknown* instance = ZVST3DispatchCreateInstance(0, "Sorvelin", "");
+    state.PauseTiming();
+    if (instance) instance->release();
+    state.ResumeTiming();
+  }
+  ZModuleDecRef(module);
+}
+BENCHMARK(EntryCreation)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The last release: the plug-in's teardown and deletion under the window lock.
+void EntryDestruction(benchmark::State& state) {
+  ZModule* module = ZModuleAcquire(ZString("Sorvelin"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    FUnknown* instance = ZVST3DispatchCreateInstance(0, "Sorvelin", "");
+    state.ResumeTiming();
+    if (instance) instance->release();
+  }
+  ZModuleDecRef(module);
+}
+BENCHMARK(EntryDestruction)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

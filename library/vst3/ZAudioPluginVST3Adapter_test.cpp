@@ -1,6 +1,7 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -14,6 +15,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZBusyMessageThread.h"
 #include "plugin/core/testing/ZLockHolder.h"
+#include "plugin/core/testing/ZSetupWorkTesting.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -672,31 +674,27 @@ TEST(ZAudioPluginVST3Adapter, StateRoundTripsAndBothBlobsAreTheSame) {
   handler->release();
 }
 
-// Set-up work that a load or an activation queues for the GUI thread is done before the
-// call returns, so the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsDoTheQueuedGUIWork) {
-  struct Work : ZEventReceiver {
-    int32_t runs = 0;
-    void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
-  Rig a;
+// Set-up work that a load or an activation queues (its own plug-in's set-up queue) is done
+// before the call returns, also while a message box is open, so the host's next block
+// meets the plug-in as set up. Another instance's set-up work and the GUI queue (an
+// editor's click) wait for the GUI thread.
+TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsCompleteOnlyTheirOwnSetUpWork) {
+  Rig a, b;
   const std::vector<uint8_t> component = SaveState(*a.adapter, nullptr);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  a.adapter->setActive(false);
-  EXPECT_EQ(work.runs, 0);
-  a.adapter->setActive(true);
-  EXPECT_EQ(work.runs, 1);
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  MemoryStream* stream = new MemoryStream(component.data(), component.size());
-  EXPECT_EQ(a.adapter->setState(stream), kResultOk);
-  stream->release();
-  EXPECT_EQ(work.runs, 2);
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    ZCountedWork early;
+    early.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    a.adapter->setActive(false);
+    EXPECT_EQ(early.runs, 0);
+    early.event.CancelPending();
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] { a.adapter->setActive(true); });
+    ZExpectOwnSetupWorkOnly(*a.plugin, *b.plugin, messageBox, [&] {
+      MemoryStream* stream = new MemoryStream(component.data(), component.size());
+      EXPECT_EQ(a.adapter->setState(stream), kResultOk);
+      stream->release();
+    });
+  }
 }
 
 TEST(ZAudioPluginVST3Adapter, AStreamOver4096BytesIsReadInPieces) {

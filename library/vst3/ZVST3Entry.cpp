@@ -4,6 +4,9 @@
 // start and end calls, and the create path shared with the maker's own dispatch export.
 #include "library/vst3/ZVST3Entry.h"
 
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "library/platform/ZMutex.h"
 #include "library/platform/vst3/CPluginFactory.h"
@@ -13,6 +16,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "product/ZPluginFactory.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -100,31 +104,39 @@ VST3_EXPORT bool ModuleExit() { return true; }
 
 VST3_EXPORT FUnknown* ZVST3DispatchCreateInstance(int32_t, const char* name, const char* data) {
   ZModule* module = nullptr;
-  ZAudioPlugin* plugin = nullptr;
   try {
     ZString instanceName;
     instanceName.AssignAnsi(name ? name : "");
     ZString second;
     second.AssignAnsi(data ? data : "");
     module = ZModuleAcquire(instanceName);
-    ZCreationContext context{module, instanceName, second};
-    plugin = CreatePluginInstance(context);
-    auto* adapter = new ZAudioPluginVST3Adapter(nullptr, instanceName, nullptr);
-    // From here the adapter owns both, even when attaching fails part-way.
-    ZAudioPlugin* owned = plugin;
-    ZModule* reference = module;
-    plugin = nullptr;
-    module = nullptr;
-    try {
-      adapter->AttachPlugin(owned, instanceName, reference);
-    } catch (...) {
+    ZAudioPluginVST3Adapter* adapter = nullptr;
+    std::exception_ptr failure;
+    {
+      // Made and attached whole before a round of the message thread can run its deferred
+      // work. Not around the module reference, whose last release joins that thread.
+      ZScopedLock gui(ZGUIEventPump::WindowLock());
+      ZCreationContext context{module, instanceName, second};
+      std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(context));
+      adapter = new ZAudioPluginVST3Adapter(nullptr, instanceName, nullptr);
+      // From here the adapter owns both, even when attaching fails part-way.
+      ZModule* reference = module;
+      module = nullptr;
+      try {
+        adapter->AttachPlugin(plugin.release(), instanceName, reference);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (failure) {
+      // Its destruction takes the window lock for the plug-in and then lets the module go.
       adapter->release();
-      throw;
+      std::rethrow_exception(failure);
     }
     return static_cast<IAudioProcessor*>(adapter);
   } catch (...) {
-    // Until the adapter took them over, the plug-in and the module reference are ours.
-    delete plugin;
+    // Until the adapter took it over, the module reference is ours; the plug-in went with
+    // its holder, under the window lock.
     ZModuleDecRef(module);
     try {
       ZReportSystemException("VST3 Plugin main");

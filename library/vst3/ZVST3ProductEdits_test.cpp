@@ -3,6 +3,7 @@
 // parameter locks (which the blocks hold; a block meeting one passes the plug-in dry), and
 // the next blocks apply it.
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/vst3/host/ParameterChanges.h"
@@ -209,10 +210,11 @@ TEST_F(RunningProduct, NoEditOffTheAudioThreadTakesTheRootsLocksAndTheNextBlocks
     ZRealTimeWatch watch;
     std::thread editor([&] {
       kind.edit();
-      // The GUI side's share: the work the edit and the blocks queued for it.
+      // The GUI side's share: the work the edit and the blocks queued for it, in the GUI
+      // queue and the instance's set-up queue, as the message thread's tick runs them.
       for (int round = 0; round < 4; ++round) {
         AfterBlocks(3);
-        ZEventQueue::GUIQueue().ExecutePendingEvents();
+        ZGUIEventPump::Tick();
       }
     });
     editor.join();

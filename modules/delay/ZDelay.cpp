@@ -23,7 +23,11 @@ ZDelay::ZDelay(const ZString& creationId)
   reserveRequest_.Subscribe(this, &ZDelay::OnReserveRequest);
 }
 
-ZDelay::~ZDelay() { FreeGrownLines(); }
+ZDelay::~ZDelay() {
+  // A growth on another thread has ended on return, so nothing is offered after the free.
+  reserveRequest_.CancelPending();
+  FreeGrownLines();
+}
 
 ZAudioPlugin* CreateDelayModule(const ZCreationContext&) {
   auto* delay = new ZDelay(ZString("ZDelay"));
@@ -90,8 +94,8 @@ bool ZDelay::TakeGrownLines() {
       askedReserve_[t].compare_exchange_strong(asked, ZProcessState::kReserveNone, std::memory_order_acq_rel);
   }
   replacedLines_.store(growth, std::memory_order_release);
-  // The GUI side frees it; a busy queue leaves that to the next request.
-  reserveRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  // The set-up side frees it; a refused post leaves that to the next request.
+  reserveRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
   return fitted;
 }
 
@@ -107,9 +111,9 @@ bool ZDelay::ReserveTap(int32_t t, bool shuffled) {
     uint8_t asked = askedReserve_[t].load(std::memory_order_relaxed);
     while (asked < kind && !askedReserve_[t].compare_exchange_weak(asked, kind, std::memory_order_acq_rel)) {
     }
-    // Posted once until the GUI side ran it; a busy queue is tried again by the next block.
+    // Posted once until the set-up side ran it; a refused post is tried again by the next block.
     if (!reserveAsked_.exchange(true, std::memory_order_acq_rel) &&
-        !reserveRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}))
+        !reserveRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0}))
       reserveAsked_.store(false, std::memory_order_release);
     return false;
   }

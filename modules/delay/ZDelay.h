@@ -225,6 +225,9 @@ public:
   ZTempoSync TapSync[kTaps];
   ZProcessState ProcessState;
 
+  // The lines' growth a block asked for, on the tree's set-up queue.
+  ZEventT<ZPluginRequest>& ReserveRequest() { return reserveRequest_; }
+
 private:
   // What the bookkeeping decided for one tap: its kernel (null when none runs) and the
   // kernel's level arguments.
@@ -308,8 +311,8 @@ private:
   // the length came from Delay), and the tempo it used.
   std::atomic<int32_t> syncedTotal_[kTaps] = {};
   std::atomic<double> publishedTempo_{-1.0};
-  // Posted to the GUI queue by a block that found a tap short of memory; asked once until
-  // the request ran (or the next set-up).
+  // Posted to the tree's set-up queue by a block that found a tap short of memory; asked
+  // once until the request ran (or the next set-up).
   ZEventT<ZPluginRequest> reserveRequest_;
   std::atomic<bool> reserveAsked_{false};
   // The reserve kind each tap asked for, the growth handed to the blocks and not taken

@@ -463,7 +463,7 @@ TEST(ZDelayProcess, NoAllocationPerBlockAfterWarmUp) {
 // A tap switched on after the set-up has no lines yet. Inside a host block the delay
 // neither allocates nor waits for them: the tap stays silent and the GUI queue reserves
 // its lines; from then on it echoes. Outside a host block its lines are reserved at once.
-TEST(ZDelayProcess, ATapWithoutLinesWaitsForTheGUIQueueInsideAHostBlock) {
+TEST(ZDelayProcess, ATapWithoutLinesWaitsForTheSetUpQueueInsideAHostBlock) {
   for (bool inHostBlock : {true, false}) {
     SCOPED_TRACE(inHostBlock);
     ZDelayTestRig rig(48000.0, 2);
@@ -475,7 +475,7 @@ TEST(ZDelayProcess, ATapWithoutLinesWaitsForTheGUIQueueInsideAHostBlock) {
       EXPECT_EQ(rig.EchoPeak(8, true), -1);
       EXPECT_EQ(counter.Count(), 0);
       EXPECT_FALSE(d.ProcessState.TapReserved(1, false));
-      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      d.SetupQueue().ExecutePendingEvents();
     }
     EXPECT_EQ(rig.EchoPeak(8, inHostBlock), 240);
     EXPECT_TRUE(d.ProcessState.TapReserved(1, false));

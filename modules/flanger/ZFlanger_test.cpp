@@ -105,13 +105,13 @@ TEST(ZFlanger, ASincChangeWaitsForTheNextSetUpAndAsksForIt) {
   // The rings keep their margin, and so the reader and the dry line their kind.
   EXPECT_FALSE(st.RingSinc);
   EXPECT_EQ(st.DryLines[0].GetLength(), 1);
-  // The host's deferred latency update is armed once, on the GUI thread.
+  // The host's deferred latency update is armed once, from the set-up queue.
   EXPECT_EQ(rig.host.GetLatencyCountdown(), -1);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_GE(rig.host.GetLatencyCountdown(), 0);
   rig.host.LatencyUpdated();
   rig.Run(64);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_EQ(rig.host.GetLatencyCountdown(), -1);
   rig.Layout(1, 1, 2);
   EXPECT_TRUE(rig->GetModuleLFOState().RingSinc);

@@ -110,7 +110,9 @@ void ZModulationPluginBaseT::ResetProcessing() {
 void ZModulationPluginBaseT::FollowSincOption(bool sizedWithSinc) {
   if (ReadSincOption() == sizedWithSinc || sincSetupAsked_.exchange(true, std::memory_order_relaxed)) return;
   ZAudioPlugin* target = GetParent() ? GetParent() : this;
-  target->LatencyChangeEvent().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, target, 1});
+  // Busy: the next block asks again.
+  if (!target->LatencyChangeEvent().TryExecuteLater(&SetupQueue(), {nullptr, target, 1}))
+    sincSetupAsked_.store(false, std::memory_order_relaxed);
 }
 
 void ZModulationPluginBaseT::PrepareModulatedBlock(int32_t) {

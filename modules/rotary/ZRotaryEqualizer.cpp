@@ -84,15 +84,17 @@ void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* cons
 
 void ZRotaryEqualizer::QueueStorage() {
   if (storageQueued_.load(std::memory_order_acquire)) return;
-  // Marked before the post: the GUI side clears it when it runs. The audio thread's post
+  // Marked before the post: the set-up side clears it when it runs. The audio thread's post
   // neither waits nor allocates.
   storageQueued_.store(true, std::memory_order_release);
-  if (!storageEvent_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner, 0}))
-    storageQueued_.store(false, std::memory_order_release);
+  ZEventQueue* queue = owner ? &owner->SetupQueue() : &ZEventQueue::GUIQueue();
+  if (!storageEvent_.TryExecuteLater(queue, {nullptr, owner, 0})) storageQueued_.store(false, std::memory_order_release);
 }
 
 void ZRotaryEqualizer::CompleteChannelStorage() {
   storageQueued_.store(false, std::memory_order_release);
+  // Completed by a set-up since it was posted: the locks stay free.
+  if (!IsStoragePending()) return;
   ZScopedLock processing(owner ? &owner->ProcessingLock() : nullptr, true, true);
   ZScopedLock parameters(owner ? &owner->ParameterLock() : nullptr, true, true);
   CompleteStorage(channelStates.equalizerStates.Items(), channelStates.Count());

@@ -66,6 +66,8 @@ public:
   // The storage completion the blocks ask for (see the header comment): what the GUI
   // event runs. Waits for the owner's locks.
   void CompleteChannelStorage();
+  // The deferred CompleteChannelStorage on the owner's tree's set-up queue.
+  ZEventT<ZPluginRequest>& StorageRequest() { return storageEvent_; }
 
 private:
   void MarkChanged(const ZParameterEvent&) { Changed = 1; }

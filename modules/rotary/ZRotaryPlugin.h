@@ -98,6 +98,8 @@ public:
   // The processing set-up: economy factor, cabinet and angle responses, bands, the
   // equaliser, the amp (ZRotaryPluginSetup.cpp).
   void ResetProcessing() override;
+  // The base's set-up, then the equaliser's update with its storage completed.
+  void Setup_Locked() override;
   // The MIDI slow/fast mapping, then the base's controller handling, whose result it
   // returns.
   bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value) override;
@@ -135,6 +137,8 @@ public:
   void SetSpeedPosition(int32_t i, double p) { speedPositions[i] = p; }
   bool IsSustainArmed() const { return sustainArmed_; }
   bool IsCabinetUpdateQueued() const { return cabinetQueued_.load(std::memory_order_acquire); }
+  // The deferred cabinet update (DeferredCabinetUpdate) on the tree's set-up queue.
+  ZEventT<ZPluginRequest>& CabinetRequest() { return reloadEvent_; }
   const ZCrossoverFilter& GetCrossover() const { return crossovers_[std::max(0, speakerCount_ - 2)]; }
   // Tests: the angle library block the next parameter set-ups open (null: the embedded
   // one). The block must outlive them.
@@ -238,9 +242,12 @@ private:
   void RegisterGlobalParameters();
   void RegisterCrossoverPage();
   void RegisterSpeakerPages();
-  // Queues the deferred cabinet update once; on the audio thread the event lock is only
-  // tried, a busy one leaves the request for the next block.
+  // Queues the deferred cabinet update once, on the tree's set-up queue; the audio thread's
+  // post neither waits nor allocates.
   void QueueCabinetUpdate();
+  // Asks the host (or this plug-in) for the set-up a latency change brings, from a block:
+  // the try post to the set-up queue.
+  void PostLatencyChange();
   // One sub-block of the frame (ZRotaryPluginProcess.cpp).
   struct BlockSettings;
   void ProcessSubBlock(const BlockSettings& b, float* const* in, float* const* out, int32_t length);
@@ -253,6 +260,7 @@ private:
   int32_t loadedRate_ = 0;
   bool linesSinc_ = false;
   std::atomic<bool> sincSetupAsked_{false};
+  std::atomic<bool> latencyPostDue_{false};
   std::atomic<bool> cabinetQueued_{false};
   std::atomic<bool> cabinetRetry_{false};
   ZEventT<ZPluginRequest> reloadEvent_;

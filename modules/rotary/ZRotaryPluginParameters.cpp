@@ -596,8 +596,7 @@ void ZRotaryPlugin::RestartProcessing() { Setup(); }
 void ZRotaryPlugin::OnEconomyChanged(const ZParameterEvent&) {
   // A change from a block (automation) cannot set up there: the GUI queue runs it.
   if (OnBlockThread()) {
-    ZAudioPlugin* target = GetParent() ? GetParent() : this;
-    target->LatencyChangeEvent().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, target, 1});
+    PostLatencyChange();
     return;
   }
   RestartProcessing();

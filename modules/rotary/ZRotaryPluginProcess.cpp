@@ -72,16 +72,21 @@ void ZRotaryPlugin::WriteSpeakerSettings(int32_t s, double rate, double algorith
   band.sinc = std::atomic_ref<bool>(GetSharedOptions().sinc).load(std::memory_order_relaxed);
 }
 
+void ZRotaryPlugin::PostLatencyChange() {
+  ZAudioPlugin* target = GetParent() ? GetParent() : this;
+  const bool posted = target->LatencyChangeEvent().TryExecuteLater(&SetupQueue(), {nullptr, target, 1});
+  latencyPostDue_.store(!posted, std::memory_order_relaxed);
+}
+
 void ZRotaryPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = GetChannelCount();
   if (channels >= 3) CopyChannelsFrom(inputs, outputs, 2, count);
   const int32_t n = std::min(channels, 2);
   // A "Sinc" change reaches the lines at the next set-up, which a latency change asks for.
   if (count > 0 && std::atomic_ref<bool>(GetSharedOptions().sinc).load(std::memory_order_relaxed) != linesSinc_ &&
-      !sincSetupAsked_.exchange(true, std::memory_order_relaxed)) {
-    ZAudioPlugin* target = GetParent() ? GetParent() : this;
-    target->LatencyChangeEvent().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, target, 1});
-  }
+      !sincSetupAsked_.exchange(true, std::memory_order_relaxed))
+    latencyPostDue_.store(true, std::memory_order_relaxed);
+  if (latencyPostDue_.load(std::memory_order_relaxed)) PostLatencyChange();
 
   if (!smoothingPrimed_) {
     lastDrive_ = ampDrive.GetProcessing();

@@ -257,14 +257,17 @@ TEST(ZRotaryPluginProcess, TheDefaultEqualiserBandsDesignNoStage) {
 
 // A state that enables band dynamics, loaded while the module runs: the band is heard,
 // the blocks allocate nothing, and the detector windows the band needs are completed by
-// the module's GUI event before the following blocks.
+// the load itself (its set-up), on the thread that loads, before any block.
 TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateNothing) {
   PendingEvents pending;
   Rig plain, rig;
   Noise(plain, 2, 9);
   Noise(rig, 2, 9);
+  // Fully dry, the running instance's set-up builds no stage and reserves nothing for one.
+  rig->equalizer.dryWet.SetValueNormalized(0.0);
+  rig.module->Setup();
   for (int32_t b = 0; b < 4; ++b) plain.Run(512), rig.Run(512);
-  // The state another instance saved with band 2 dynamic.
+  // The state another instance saved with band 2 dynamic, fully wet.
   Rig source;
   ZEqualizerBand& band = source->equalizer.Bands()[1];
   band.Enabled = true;
@@ -278,6 +281,12 @@ TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateN
   ZXMLNode root(ZString("PluginSettings"));
   source->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &root});
   ASSERT_TRUE(rig->StoreLock(ZXMLStoreContext{0, &root}));
+  EXPECT_FALSE(rig->equalizer.IsStoragePending());
+  EXPECT_EQ(rig->SetupQueue().Count(), 0);
+  for (ZDynamicEqualizerChannelState* state : rig->equalizer.channelStates.equalizerStates) {
+    ASSERT_FALSE(state->Stages.empty());
+    EXPECT_EQ(state->Stages[0]->Detector.RMSWindow.GetLength(), 2400);
+  }
   double difference = 0.0;
   {
     ZAllocationCounter counter;
@@ -296,8 +305,8 @@ TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateN
     EXPECT_EQ(state->Stages[0]->Delay.Length(), 4800);
   }
   // Automation of the band's RMS length: the blocks keep the window they have and the
-  // module's GUI event gives it the new length.
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  // module's set-up event gives it the new length.
+  rig->SetupQueue().ExecutePendingEvents();
   rig->equalizer.BandParameters.Row(1).RMSLength.SetNormalized(0.9);
   const int32_t automated = int32_t(rig->equalizer.Bands()[1].Dynamics.RMSLength * 48000.0);
   EXPECT_GT(automated, 2400);
@@ -308,7 +317,7 @@ TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateN
   }
   EXPECT_TRUE(rig->equalizer.IsStoragePending());
   EXPECT_EQ(rig->equalizer.channelStates.equalizerStates[0]->Stages[0]->Detector.RMSWindow.GetLength(), 2400);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_FALSE(rig->equalizer.IsStoragePending());
   {
     ZAllocationCounter counter;
@@ -334,7 +343,7 @@ TEST(ZRotaryPluginProcess, CabinetCrossfadeAllocatesNothing) {
   rig->material.Value().Set(9);
   rig->MarkParametersChanged();
   rig->ParametersChangedIfFlagged();
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_TRUE(rig->Band(0).cabinet.engines[0].IsPending());
   ZAllocationCounter counter;
   rig.Run(512);  // queues the preparation on the pool

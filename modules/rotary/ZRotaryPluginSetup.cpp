@@ -73,6 +73,17 @@ void ZRotaryPlugin::ResetProcessing() {
   InitProcessing();
 }
 
+void ZRotaryPlugin::Setup_Locked() {
+  ZAudioPlugin::Setup_Locked();
+  // With the processing values synchronised: the bands' filters now, with the storage they
+  // need, so that a loaded band whose detector needs more than the set-up reserved (a state
+  // loaded into a dry instance, which built no stage) meets the first block complete, on
+  // whatever thread the set-up runs, instead of waiting for the set-up queue. The first
+  // block updates again, as it always does after a set-up.
+  equalizer.Update();
+  equalizer.CompleteStorage(equalizer.channelStates.equalizerStates.Items(), equalizer.channelStates.Count());
+}
+
 void ZRotaryPlugin::InitProcessing() {
   ZGuardVoid("ZRotaryPlugin::InitProcessing", [&] {
     const int32_t n = std::clamp(bandCount.Value().Get(), 1, kMaxBands);
@@ -109,10 +120,10 @@ void ZRotaryPlugin::QueueCabinetUpdate() {
   // block running meanwhile (the first ones after every reset) would pass dry.
   if (!cabinetPanel.IsOn()) return;
   if (cabinetQueued_.load(std::memory_order_acquire)) return;
-  // Marked before the post: the GUI side clears it when it runs. The audio thread's post
+  // Marked before the post: the set-up side clears it when it runs. The audio thread's post
   // neither waits nor allocates.
   cabinetQueued_.store(true, std::memory_order_release);
-  if (!reloadEvent_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0})) {
+  if (!reloadEvent_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0})) {
     cabinetQueued_.store(false, std::memory_order_release);
     MarkParametersChanged();
   }

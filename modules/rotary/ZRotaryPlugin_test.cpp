@@ -322,7 +322,7 @@ TEST(ZRotaryPlugin, AnyControllerReachesTheBase) {
 TEST(ZRotaryPlugin, ParameterChangesQueueOneCabinetUpdateAndNoneDuringSetUp) {
   Rig rig;
   rig->cabinetPanel.SetOn(true);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());  // the set-ups queued none
   // Blocks run ParametersChanged when a change marked the parameters.
   auto block = [&] {
@@ -332,12 +332,12 @@ TEST(ZRotaryPlugin, ParameterChangesQueueOneCabinetUpdateAndNoneDuringSetUp) {
   rig->MarkParametersChanged();
   block();
   EXPECT_TRUE(rig->IsCabinetUpdateQueued());
-  const int32_t pending = ZEventQueue::GUIQueue().Count();
+  const int32_t pending = rig->SetupQueue().Count();
   rig->MarkParametersChanged();
   block();
   rig->ParametersChanged();
-  EXPECT_EQ(ZEventQueue::GUIQueue().Count(), pending);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(rig->SetupQueue().Count(), pending);
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());
   rig.module->Setup();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());
@@ -348,7 +348,7 @@ TEST(ZRotaryPlugin, ParameterChangesQueueOneCabinetUpdateAndNoneDuringSetUp) {
 // pass the blocks running meanwhile dry (the first block after every reset asks).
 TEST(ZRotaryPlugin, WithoutACabinetNoDeferredUpdateTakesTheLocks) {
   Rig rig;
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   ASSERT_FALSE(rig->cabinetPanel.IsOn());
   rig->MarkParametersChanged();
   rig->ParametersChangedIfFlagged();
@@ -369,7 +369,7 @@ TEST(ZRotaryPlugin, WithoutACabinetNoDeferredUpdateTakesTheLocks) {
   });
   while (!held.load()) std::this_thread::yield();
   std::thread round([&] {
-    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    rig->SetupQueue().ExecutePendingEvents();
     ran.store(true);
   });
   block.join();

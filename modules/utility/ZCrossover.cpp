@@ -156,10 +156,12 @@ void ZCrossover::ParametersChanged() {
     parameters.Unlock(true);
     processing.Unlock(true);
     if (!done) {
-      // A busy queue: the next block's change asks again.
       if (!reconfigurePending_.exchange(true, std::memory_order_acq_rel) &&
-          !reconfigureRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}))
+          !reconfigureRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0})) {
+        // Refused: the next block posts again.
         reconfigurePending_.store(false, std::memory_order_release);
+        MarkParametersChanged();
+      }
       return;
     }
   }

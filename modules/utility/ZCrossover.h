@@ -135,6 +135,10 @@ public:
   ZParameterPercent SpectralResolution{0.0, 1.0};
   ZParameterGain Tone;
 
+  // The deferred configuration that a block could not do without allocating, posted to
+  // the tree's set-up queue.
+  ZEventT<ZPluginRequest>& ReconfigureRequest() { return reconfigureRequest_; }
+
 private:
   // What a configuration's storage depends on: blocks may configure without allocating
   // only while it stays.

@@ -301,7 +301,7 @@ TEST(ZCrossover, BeforeTheFirstResetTheInputGoesToOutputZero) {
   EXPECT_EQ(out2[4], 9.0f);
 }
 
-TEST(ZCrossover, ATypeChangeWhileBlocksRunIsBuiltOnTheGUIThread) {
+TEST(ZCrossover, ATypeChangeWhileBlocksRunIsBuiltFromTheSetUpQueue) {
   PendingEvents pending;
   Rig rig(1, 2);
   rig.Generate(0, 0, [](int32_t k) { return std::sin(0.05 * k); });
@@ -313,7 +313,7 @@ TEST(ZCrossover, ATypeChangeWhileBlocksRunIsBuiltOnTheGUIThread) {
   rig.Run(256);
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kAnalog);  // the previous configuration runs
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kLinearPhase);
   EXPECT_GT(rig->GetLatency(), 0);
 

@@ -230,7 +230,13 @@ void ZMixer::TakeHandedOverMergers() {
     mergers_[k] = next;
     taken = true;
   }
-  if (taken) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  if (taken) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
+}
+
+int32_t ZMixer::CountOfferedMergers() const {
+  int32_t n = 0;
+  for (const auto& offered : offeredMergers_) n += offered.load(std::memory_order_acquire) ? 1 : 0;
+  return n;
 }
 
 void ZMixer::FreeHandedOverMergers() {
@@ -244,7 +250,7 @@ void ZMixer::OnMergerRequest(const ZPluginRequest&) {
   ZGuardVoid("ZMixer::UpdateMergerModes", [&] { UpdateMergerModes(); });
 }
 
-void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
+void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&SetupQueue(), {nullptr, this, 0}); }
 
 bool ZMixer::SubBlockLengthMatters() {
   const int32_t used = UsedInputs();
@@ -335,8 +341,8 @@ void ZMixer::ProcessChunk(float** inputs, float** outputs, int32_t count) {
     if (merger->GetMode() != mode) modeDue = true;
     merger->Process(scratch, mix.start, mix.step, depth.start, depth.step, outputs, count, mix.on, depth.on);
   }
-  // Asked again by the next block while the post finds the queue busy.
-  if (modeDue) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  // Asked again by the next block while the post is refused.
+  if (modeDue) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
 void ZMixer::PrepareModulatedBlock(int32_t) {

@@ -72,6 +72,11 @@ public:
   // mode, handed to the next block, which puts it in place at its start; the merger it
   // replaces is freed here later. Takes no lock of the blocks. GUI or set-up thread.
   void UpdateMergerModes();
+  // The deferred UpdateMergerModes, posted to the tree's set-up queue by a Mode change
+  // and by a block that meets a merger whose mode is due.
+  ZEventT<ZPluginRequest>& MergerRequest() { return mergerRequest_; }
+  // The mergers UpdateMergerModes set up that no block has taken yet.
+  int32_t CountOfferedMergers() const;
   // The samples a piece of the processing paths holds.
   int32_t GetScratchCapacity() const { return scratchCapacity_; }
 

@@ -148,13 +148,13 @@ TEST(ZMixer, AModeChangedWhileBlocksRunIsSetUpOffTheAudioThread) {
   ZAllocationCounter counter;
   rig.Run(64);
   EXPECT_EQ(counter.Count(), 0);
-  // Until the GUI thread sets the merger up, it keeps its mode: still a sum.
+  // Until the set-up queue's work sets the merger up, it keeps its mode: still a sum.
   EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 0.9f);
   {
     // Set up without the locks a block on another thread holds meanwhile.
     ZLockHolder block(rig->ProcessingLock());
     ZLockHolder parameters(rig->ParameterLock());
-    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    rig->SetupQueue().ExecutePendingEvents();
   }
   EXPECT_EQ(rig->Merger(1).GetMode(), 0);
   // The next block takes it at its start, without allocating or freeing.

@@ -4,6 +4,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/file/ZFile.h"
 #include "library/io/module/ZModule.h"
@@ -105,12 +106,15 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
   blockSize_.Subscribe(this, &ZAudioPlugin::OnBlockSize);
   reportRequest_.Subscribe(this, &ZAudioPlugin::OnReportRequest);
   rateNoticeRequest_.Subscribe(this, &ZAudioPlugin::OnRateNoticeRequest);
+  // Pumped until the plug-in turns out to be a module (SetParent).
+  ZGUIEventPump::AddSetupQueue(&setupQueue_);
 
   ReadProcessFlagsOnce();
 }
 
 // The table's entries are subscribed to the option parameters, which go before the base.
 ZAudioPlugin::~ZAudioPlugin() {
+  ZGUIEventPump::RemoveSetupQueue(&setupQueue_);
   DestroyModulators();
   DestroyMIDIStructures();
   ClearParameters();
@@ -180,6 +184,7 @@ std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
 }
 
 void ZAudioPlugin::PrepareParameters() {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPlugin::PrepareParameters");
   // Targets looked up while the table is built warn once its lock is released.
   ZParameterNameWarnings warnings;
   SetupParameters();
@@ -205,7 +210,10 @@ void ZAudioPlugin::PrepareParameters() {
 }
 
 void ZAudioPlugin::DestroyParameters() {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPlugin::DestroyParameters");
   CloseDeferredRequests();
+  // Set-up work of the tree not done yet never meets it half gone.
+  if (!parent_) setupQueue_.Clear();
   ResetArpeggiator();
   ZAudioPluginBase::DestroyParameters();
   DestroyPluginWindow();
@@ -688,6 +696,21 @@ void ZAudioPlugin::SetCapability(uint32_t bits, bool on) {
 void ZAudioPlugin::SetParent(ZAudioPlugin* parent) {
   parent_ = parent;
   SetState(kModule, parent != nullptr);
+  // A module posts to its top's queue from now on; work it posted while it was being
+  // made still runs from its own.
+  if (parent && setupQueue_.Count() == 0) ZGUIEventPump::RemoveSetupQueue(&setupQueue_);
+}
+
+ZEventQueue& ZAudioPlugin::SetupQueue() { return TopLevel().setupQueue_; }
+
+bool ZAudioPlugin::RunSetupQueue(int32_t rounds) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
+  ZEventQueue& queue = SetupQueue();
+  for (int32_t round = 0; round < rounds; ++round) {
+    if (queue.Count() == 0) return true;
+    queue.ExecutePendingEvents();
+  }
+  return queue.Count() == 0;
 }
 
 void ZAudioPlugin::SetHostChannelsPerBus(int32_t channels) {

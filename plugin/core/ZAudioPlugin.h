@@ -736,6 +736,20 @@ public:
   ZEventT<ZPluginRequest>& ThirdRequest() { return thirdRequest_; }
   ZEventT<ZPluginRequest>& FourthRequest() { return fourthRequest_; }
 
+  // The set-up queue of this plug-in's tree: the top-level plug-in's own. The tree posts
+  // there the deferred work that changes what the next block renders (table clear and
+  // rebuild, graph rebuild, cabinet and band storage, crossover reconfigure, merger modes,
+  // delay lines, latency update), never editor layout, control refreshes or host
+  // notifications, which stay in the GUI queue. The GUI tick pumps it after the GUI queue,
+  // also while a message box is open; a host's state, activation and set-up calls run it
+  // to completion on their own thread (RunSetupQueue). A post from the audio thread is the
+  // try post (TryExecuteLater), which neither waits nor allocates.
+  ZEventQueue& SetupQueue();
+  // Runs the tree's set-up queue on the calling thread, under the window lock, round after
+  // round until it is empty (work may post more), at most `rounds` rounds; false when work
+  // was still waiting after the last.
+  bool RunSetupQueue(int32_t rounds);
+
   // The plug-in's modulation structures by kind, and its arpeggiator (or null). Not
   // owned here; the structures register themselves.
   SourceList& ModulationSources(int32_t kind) { return sources_[kind]; }
@@ -1023,6 +1037,9 @@ private:
   PluginList moduleTargets_;
   ZEventT<ZPluginRequest> thirdRequest_;
   ZEventT<ZPluginRequest> fourthRequest_;
+  // The tree's set-up queue when this is the top-level plug-in; a module's stays unused
+  // once it is attached.
+  ZEventQueue setupQueue_;
   SourceList sources_[kSourceKinds];
   ZModulationStructure* arpeggiator_ = nullptr;
   int32_t syncGroup_ = -1;

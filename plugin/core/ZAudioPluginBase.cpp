@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/ZRealTimeGuard.h"
@@ -31,6 +32,7 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
       table_(*this),
       processingTimeStamp_(ZClock::Now()),
       undoHistory_(std::make_unique<ZUndoHistory>()) {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPluginBase::ZAudioPluginBase");
   creationId_ = id;
   SetIdentity(id, ZString());
   clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);
@@ -47,6 +49,7 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
 }
 
 ZAudioPluginBase::~ZAudioPluginBase() {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPluginBase::~ZAudioPluginBase");
   CloseDeferredRequests();
   ClearParameters();
 }
@@ -57,6 +60,7 @@ void ZAudioPluginBase::SetIdentity(const ZString& id, const ZString& category) {
 }
 
 void ZAudioPluginBase::PrepareParameters() {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPluginBase::PrepareParameters");
   InitializeParameters(true);
   ReserveEventStorage();
   ZString signature = GetParameterNamesSignature();
@@ -66,21 +70,25 @@ void ZAudioPluginBase::PrepareParameters() {
 }
 
 void ZAudioPluginBase::OpenDeferredRequests() {
-  ZScopedLock hold(TableLock());
+  // Outside the table lock: cancelling waits for a run on another thread, which may be
+  // waiting for that lock (the gate is closed here, so such a run changes nothing).
   clearRequest_.CancelPending();
   rebuildRequest_.CancelPending();
   deferredOpen_.store(true, std::memory_order_release);
 }
 
 void ZAudioPluginBase::DestroyParameters() {
+  ZGUIEventPump::ExpectWindowLock("ZAudioPluginBase::DestroyParameters");
   CloseDeferredRequests();
   ClearParameterList();
   ClearParameters();
 }
 
 void ZAudioPluginBase::CloseDeferredRequests() {
-  ZScopedLock hold(TableLock());
   deferredOpen_.store(false, std::memory_order_release);
+  // A run on another thread has ended on return: it either saw the gate closed or held
+  // the table lock until its build was done. Not under the table lock, which such a run
+  // may be waiting for.
   clearRequest_.CancelPending();
   rebuildRequest_.CancelPending();
 }

@@ -295,8 +295,9 @@ public:
   void OpenDeferredRequests();
   // The start of a teardown (DestroyParameters, or the destructor of a plug-in that
   // deletes what its table lists): no deferred request changes the table from here on,
-  // the pending ones are dropped, and a deferred build in progress has ended on return
-  // (it holds the table lock, which this takes). Any thread but the audio thread.
+  // the pending ones are dropped, and a deferred build in progress on another thread has
+  // ended on return (cancelling waits for it). Any thread but the audio thread, holding
+  // no table lock (the build it waits for may be waiting for that lock).
   void CloseDeferredRequests();
 
   // Automation and MIDI scheduling. Host changes, controller changes and MIDI reach the

@@ -412,7 +412,13 @@ bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {
   return false;
 }
 
-void ZAudioPluginInterface::CompleteDeferredWork() { ZGUIEventPump::Tick(); }
+void ZAudioPluginInterface::CompleteDeferredWork() {
+  if (!owned_ || owned_->RunSetupQueue(kSetupRounds)) return;
+  ZReport(Format("The set-up work of {0} was still not done after {1} rounds; the rest follows with the next GUI tick.")
+              .Arg(name_)
+              .Arg(kSetupRounds)
+              .GetResult());
+}
 
 bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
   try {

@@ -142,7 +142,9 @@ public:
   // Takes ownership of `plugin` and of one reference of `module` (may be null), links
   // the plug-in here, runs its PrepareParameters and sets both host channel counts and
   // its host channels per bus to its maximum channels per bus. A failing initialisation
-  // is reported as a warning; the interface stays usable. Once, before any block.
+  // is reported as a warning; the interface stays usable. Once, before any block. The
+  // entries hold the window lock from the plug-in's construction through this, so no round
+  // of the message thread meets the plug-in half made.
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
   // Deletes the attached plug-in (its parameters first) under the window lock, so that no
   // round of the message thread runs its deferred work meanwhile. An adapter calls it first
@@ -224,12 +226,15 @@ public:
   // return false; a failed load leaves the plug-in as it was up to the failure.
   bool SaveSettings(ZStream& stream);
   bool LoadSettings(ZStream& stream);
-  // The deferred work queued for the GUI thread, done now as a round of the message thread
-  // would do it (a state load or an activation posts set-up work there: a rotary's cabinet,
-  // a delay's lines). The host's next block then meets the plug-in as set up, instead of
-  // one that changes when the next tick comes, up to 100 ms later. Host calls that hold the
-  // window lock only.
-  static void CompleteDeferredWork();
+  // The attached plug-in's set-up work (its tree's set-up queue), done now on the calling
+  // thread, round after round until nothing is left (a state load or an activation posts
+  // set-up work there: a rotary's cabinet, a delay's lines), also while a message box is
+  // open. The host's next block then meets the plug-in as set up, instead of one that
+  // changes when the next tick comes, up to 100 ms later. Nothing of other instances and
+  // nothing of the GUI queue (an editor's input, its layout, host notifications) runs here.
+  // Work still left after 16 rounds is reported. Host calls that hold the window lock.
+  void CompleteDeferredWork();
+  static constexpr int32_t kSetupRounds = 16;
 
   // The GUI timer's tick (every 100 ms): expired touches end, a deferred latency update
   // that blocks armed runs, then the latency check that the changed mark asks for.

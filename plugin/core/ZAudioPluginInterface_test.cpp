@@ -2,6 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -253,6 +255,63 @@ TEST(ZAudioPluginInterface, AStreamThatIsNoXMLFailsTheLoad) {
   EXPECT_EQ(plugin->loads, 0);
   ASSERT_EQ(reports.Count(), 1u);
   EXPECT_EQ(reports.Reports()[0].rfind(u"Error loading plugin settings for My Plug 2.\n\n", 0), 0u);
+}
+
+// Set-up work that posts its own next step, a given number of times, always to the queue
+// it ran from.
+struct ChainedWork : ZEventReceiver {
+  explicit ChainedWork(int32_t steps) : left(steps) { event.Subscribe(this, &ChainedWork::Run); }
+  void Run(const ZPluginRequest& request) {
+    ++runs;
+    if (--left > 0) event.ExecuteLater(request.queue, request);
+  }
+  ZEventT<ZPluginRequest> event;
+  int32_t left;
+  int32_t runs = 0;
+};
+
+// A host's state or activation call completes its own plug-in's set-up work on the calling
+// thread, round after round, also while a message box is open. Another instance's set-up
+// work and the GUI queue (an editor's input, its layout) wait for the GUI thread.
+TEST(ZAudioPluginInterface, CompleteDeferredWorkRunsOnlyItsOwnSetUpQueueToTheEnd) {
+  ZReportRecorder reports;
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox);
+    ZRecordingHost a, b;
+    auto* own = new StatePlugin;
+    auto* other = new StatePlugin;
+    a.AttachPlugin(own, ZString("A"));
+    b.AttachPlugin(other, ZString("B"));
+    ChainedWork ownWork(5), otherWork(1), guiWork(1);
+    ownWork.event.ExecuteLater(&own->SetupQueue(), {nullptr, own, 0});
+    otherWork.event.ExecuteLater(&other->SetupQueue(), {nullptr, other, 0});
+    guiWork.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, own, 0});
+    ZGUIEventPump::SetMessageBoxOpen(messageBox);
+    a.CompleteDeferredWork();
+    ZGUIEventPump::SetMessageBoxOpen(false);
+    EXPECT_EQ(ownWork.runs, 5);
+    EXPECT_EQ(own->SetupQueue().Count(), 0);
+    EXPECT_EQ(otherWork.runs, 0);
+    EXPECT_EQ(guiWork.runs, 0);
+    ZGUIEventPump::Tick();
+    EXPECT_EQ(otherWork.runs, 1);
+    EXPECT_EQ(guiWork.runs, 1);
+  }
+  EXPECT_EQ(reports.Count(), 0u);
+
+  // Work that never ends is cut after 16 rounds, reported, and goes on with the ticks.
+  ZRecordingHost host;
+  auto* plugin = new StatePlugin;
+  host.AttachPlugin(plugin, ZString("Endless"));
+  ChainedWork endless(100);
+  endless.event.ExecuteLater(&plugin->SetupQueue(), {nullptr, plugin, 0});
+  host.CompleteDeferredWork();
+  EXPECT_EQ(endless.runs, ZAudioPluginInterface::kSetupRounds);
+  ASSERT_EQ(reports.Count(), 1u);
+  EXPECT_NE(reports.Reports()[0].find(u"Endless"), std::u16string::npos);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(endless.runs, ZAudioPluginInterface::kSetupRounds + 1);
 }
 
 } // namespace

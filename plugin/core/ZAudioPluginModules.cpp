@@ -14,11 +14,6 @@
 
 namespace {
 
-// Where a forwarded request runs: the queue it was posted to, the GUI queue when it ran
-// at once.
-ZEventQueue* QueueOf(const ZPluginRequest& request) {
-  return request.queue ? request.queue : &ZEventQueue::GUIQueue();
-}
 
 // The multi-line text window of a GUI-less process: the report hook.
 void ShowMultiLineText(const ZString& caption, const ZString& text) {
@@ -195,26 +190,27 @@ ZString ZAudioPlugin::GetModulePath() const {
   return path;
 }
 
-// A host still being made or being taken down asks nothing of its own table: its build
-// lists the modules as they then are.
+// A module's requests run from the tree's set-up queue. A host still being made or being
+// taken down asks nothing of its own table: its build lists the modules as they then are.
+// Held, the host is being prepared (or loaded) and builds its table once the hold ends: a
+// clear posted now could run after that build and leave the table empty, and a rebuild
+// would only take the table lock from a later round for nothing.
 void ZAudioPlugin::ForwardClearRequest(const ZPluginRequest& request) {
-  if (!AcceptsDeferredRequests()) return;
-  ClearRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
+  ClearRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardRebuildRequest(const ZPluginRequest& request) {
-  // Held, the host is being prepared and builds its table once the hold ends; a request
-  // posted now would only take the table lock from a later round for nothing.
   if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
-  RebuildRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  RebuildRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardThirdRequest(const ZPluginRequest& request) {
-  ThirdRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  ThirdRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardFourthRequest(const ZPluginRequest& request) {
-  FourthRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  FourthRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::RemoveModuleTarget(ZAudioPlugin* module) {

@@ -2,6 +2,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-void RunGUIEvents() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+// A tick of the GUI thread: the GUI queue, then the set-up queues.
+void RunGUIEvents() { ZGUIEventPump::Tick(); }
 
 std::string NameOf(ZAudioPluginBase& plugin, int32_t index) { return Utf8Of(plugin.GetParameterName(index)); }
 
@@ -223,6 +225,10 @@ TEST(ZAudioPluginModules, AModulesRequestsReachItsHost) {
     delay.ClearRequest().ExecuteImmediately({nullptr, &delay, 0});
     EXPECT_EQ(delay.GetParameterCount(), 0);
     EXPECT_EQ(host.ClearRequest().PendingCount(), 1);
+    // In the tree's set-up queue, which is the host's: not the GUI queue.
+    EXPECT_EQ(&delay.SetupQueue(), &host.SetupQueue());
+    EXPECT_EQ(host.SetupQueue().CountOf(&host.ClearRequest()), 1);
+    EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&host.ClearRequest()), 0);
     RunGUIEvents();
     EXPECT_EQ(host.GetParameterCount(), 0);
 
@@ -245,6 +251,39 @@ TEST(ZAudioPluginModules, AModulesRequestsReachItsHost) {
     EXPECT_EQ(third.count, 1);
     EXPECT_EQ(fourth.count, forwardFourth ? 1 : 0);
   }
+}
+
+// While the host is held (as the product holds it while it loads its configuration), a
+// module load that changes which parameters exist asks for a clear: the build at the end of
+// the hold lists the modules as they then are, and a clear run after it would leave the
+// host's table empty.
+TEST(ZAudioPluginModules, AClearAskedWhileTheHostIsHeldLeavesItsFinalTableStanding) {
+  RunGUIEvents();
+  TestHost host;
+  host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters, true);
+  TestModule delay;
+  ZModulationStructureStandIn links(delay);
+  delay.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&links);
+  host.AttachModule(delay, false);
+  host.modules = {&delay};
+  host.PrepareParameters();
+  ZXMLStoreTree state("Delaysettings");
+  delay.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &state.root});
+  RequestCounter asked;
+  delay.ClearRequest().Subscribe(&asked, &RequestCounter::On);
+
+  host.SetRebuildHold(true);
+  links.refreshed = true;  // the loaded state flips a link switch
+  delay.Store(ZXMLStoreContext{0, &state.root});
+  ASSERT_EQ(asked.count, 1);
+  EXPECT_EQ(host.ClearRequest().PendingCount(), 0);
+  host.SetRebuildHold(false);
+  host.InitializeParameters(true);
+  const int32_t count = host.GetParameterCount();
+  ASSERT_GT(count, 0);
+  RunGUIEvents();
+  EXPECT_EQ(host.GetParameterCount(), count);
+  EXPECT_GE(host.LookupParameterName(ZString("Delay - Gain")), 0);
 }
 
 TEST(ZAudioPluginModules, CommandTargetsFollowAttachingAndTeardown) {

@@ -21,6 +21,7 @@ ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, bool /
   // The engine takes MIDI for its modules' note filters and trigger rules.
   SetHostingFlag(kReceivesMIDI, true);
   RegisterCatalogue();
+  graphRequest_.Subscribe(this, &ZAudioPluginModular::OnGraphRequest);
 }
 
 ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, const Configuration& configuration)

@@ -124,6 +124,9 @@ public:
   void RebuildGraph(bool fullSetup);
   // RebuildGraph(true) under the root plug-in's locks, then a changed latency reported.
   virtual void RebuildGraphAndReport();
+  // A module's Enabled set inside a block: the graph follows from the tree's set-up queue
+  // (the try post, which neither waits nor allocates).
+  void PostGraphRequest();
   // Deletes every work item, route and record; every cell empty.
   void ClearGraph();
   // Places a new record of `info` (named uniquely after its long name) in `cell`,
@@ -167,6 +170,9 @@ private:
 
   void RegisterCatalogue();
   void DeleteProcessors();
+  // The graph rebuilt and reported when a module's switch no longer matches its place in
+  // the graph.
+  void OnGraphRequest(const ZPluginRequest& request);
   ZAudioPlugin& Root();
   // The input bus that a channel's initial source carries.
   int32_t InputBusOfSource(int32_t source) const;
@@ -181,6 +187,8 @@ private:
 
   int32_t modularChannels_ = 6;
   bool nestedForm_ = false;
+  ZEventT<ZPluginRequest> graphRequest_;
+  std::atomic<bool> graphPostDue_{false};
 
   // Built under the locks; the GUI timer's latency check reads it.
   std::atomic<int32_t> latency_{0};

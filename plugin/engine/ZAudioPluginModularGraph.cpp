@@ -119,6 +119,24 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
   if (latency_ != before) UpdateLatencyDeferred(false, false);
 }
 
+void ZAudioPluginModular::PostGraphRequest() {
+  const bool posted = graphRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
+  graphPostDue_.store(!posted, std::memory_order_relaxed);
+}
+
+void ZAudioPluginModular::OnGraphRequest(const ZPluginRequest&) {
+  ZGuardVoid("ZAudioPluginModular::RebuildGraphAndReport", [&] {
+    // Followed already (a set-up or an immediate rebuild came after the post): rebuilding
+    // would set the modules up again, restarting their fades.
+    bool moved = false;
+    for (int32_t i = 0; i < records_.Count() && !moved; ++i) {
+      auto* record = static_cast<ModuleRecord*>(records_[i]);
+      moved = record->active != record->IsActive();
+    }
+    if (moved) RebuildGraphAndReport();
+  });
+}
+
 bool ZAudioPluginModular::ModuleLatencyMoved() {
   ZScopedLock hold(workListLock_);
   for (const Processor* item : processors_)

@@ -1,6 +1,7 @@
 // The modular layout as stored: cells, output switches, record settings; foreign forms.
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -26,7 +27,7 @@ struct Layout {
     engine.PrepareParameters();
     engine.Setup();
   }
-  ~Layout() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+  ~Layout() { ZGUIEventPump::Tick(); }
   Record* Place(int32_t row, int32_t position, const char* id) {
     return engine.CreateModule({row, position}, *engine.FindModuleInfo(ZString(id)), false);
   }
@@ -228,6 +229,42 @@ TEST(ZAudioPluginModularLayout, ChangesOfTheLayoutFireChangeStartAndChangeEnd) {
     c.change(layout);
     EXPECT_EQ(listener.events, c.events);
   }
+}
+
+// Whether some entry of the engine's table is a parameter of `module` (compared by
+// address only: the module may be gone).
+bool ListsParameterOf(ZAudioPluginModular& engine, const void* module) {
+  for (int32_t i = 0; i < engine.GetParameterCount(); ++i)
+    if (static_cast<const void*>(engine.ParameterTable().ParameterAt(i)->GetOwner()) == module) return true;
+  return false;
+}
+
+// A layout load replaces the records of a prepared engine and the engine still follows
+// its modules: their clears and rebuilds reach its table. A clear and a rebuild asked
+// before the load run after it, on the records the load made.
+TEST(ZAudioPluginModularLayout, AfterALayoutLoadTheModulesRequestsStillReachTheTable) {
+  Layout layout;
+  ZAudioPlugin* old = layout.Place(0, 0, "Delay")->GetModule();
+  layout.engine.RebuildParameterTable(false);
+  ASSERT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(old)));
+  old->ClearRequest().ExecuteImmediately({nullptr, old, 0});
+  old->RebuildRequest().ExecuteImmediately({nullptr, old, 0});
+  ASSERT_EQ(layout.engine.RebuildRequest().PendingCount(), 1);
+
+  layout.Load("<Vexasettings><Plugins><Plugin X=\"1\" Y=\"2\" Name=\"Reverb\"/></Plugins></Vexasettings>");
+  ASSERT_EQ(layout.engine.GetRecordCount(), 1);
+  ZAudioPlugin* module = layout.engine.GetRecord(0)->GetModule();
+  ZGUIEventPump::Tick();
+  EXPECT_GT(layout.engine.GetParameterCount(), 0);
+  EXPECT_FALSE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(old)));
+  EXPECT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(module)));
+
+  module->ClearRequest().ExecuteImmediately({nullptr, module, 0});
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(layout.engine.GetParameterCount(), 0);
+  module->RebuildRequest().ExecuteImmediately({nullptr, module, 0});
+  ZGUIEventPump::Tick();
+  EXPECT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(module)));
 }
 
 } // namespace

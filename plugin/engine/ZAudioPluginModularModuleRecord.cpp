@@ -136,10 +136,14 @@ void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&)
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
   if (enabled_.IsOn() == active) return;
-  // In a block the GUI thread rebuilds (once for the sets pending); elsewhere now, unless a
-  // load is running, which rebuilds when it ends.
+  // In a block the set-up side rebuilds (once for the sets pending); elsewhere now, unless
+  // a load is running, which rebuilds when it ends.
   if (ZAudioPlugin::InBlockOnThisThread()) {
-    // Its own mark, not a look into the queue, which would wait for the event lock.
+    // The rebuild from the tree's set-up queue (which runs also while a message box is
+    // open, and with a host's state and set-up calls); the controls hear of the switch
+    // through the GUI queue, posted once by its own mark, not a look into the queue, which
+    // would wait for the event lock.
+    owner_->PostGraphRequest();
     if (!enabledPosted_.exchange(true, std::memory_order_acq_rel)) enabled_.PostChange();
     return;
   }

@@ -127,6 +127,7 @@ void ZAudioPluginModular::ForwardToModules(int32_t value) {
 // ---- Blocks ---------------------------------------------------------------------------
 
 void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) {
+  if (graphPostDue_.load(std::memory_order_relaxed)) PostGraphRequest();
   const int32_t n = std::max(GetChannelCount(), 1);
   const int32_t stride = GetChannelStride();
   const int32_t inBuses = inputs ? GetInputCount() : 0;

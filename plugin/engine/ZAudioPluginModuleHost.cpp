@@ -11,7 +11,9 @@ ZAudioPluginModuleHost::ZAudioPluginModuleHost(const ZString& id, const ZCreatio
     : ZAudioPluginWithFX(id, context) {}
 
 ZAudioPluginModuleHost::~ZAudioPluginModuleHost() {
-  // The records hold pointers to the entries: they go first.
+  // The teardown: no deferred rebuild lists the records from here on. The records hold
+  // pointers to the entries: they go first.
+  CloseDeferredRequests();
   DeleteRecords();
   bandModuleAliases_.Clear();
   moduleAliases_.Clear();

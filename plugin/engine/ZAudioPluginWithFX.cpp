@@ -33,12 +33,18 @@ ZAudioPluginWithFX::ZAudioPluginWithFX(const ZString& id, const ZCreationContext
   SetHostingFlag(kHostImportsParameters, true);
 }
 
-ZAudioPluginWithFX::~ZAudioPluginWithFX() { DeleteRecords(); }
+ZAudioPluginWithFX::~ZAudioPluginWithFX() {
+  // The teardown: no deferred rebuild lists the records from here on.
+  CloseDeferredRequests();
+  DeleteRecords();
+}
 
 void ZAudioPluginWithFX::DeleteRecords() {
   if (records_.IsEmpty()) return;
-  // The message thread's deferred rebuild lists the records: none runs from here on.
-  CloseDeferredRequests();
+  // A deferred build lists the records under the table lock: one running has ended, and
+  // one waiting lists the records that follow (a layout load makes new ones; the gate
+  // stays as it was, closed only by the teardown).
+  ZScopedLock table(TableLock());
   // The table lists the records' parameters: it goes before they do.
   if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
   for (ModuleRecord* record : records_) delete record;

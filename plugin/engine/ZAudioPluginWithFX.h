@@ -102,8 +102,9 @@ public:
 protected:
   ZAudioPluginWithFX(const ZString& id, const ZCreationContext& context);
 
-  // Deletes every record in list order and empties the list. A table that lists their
-  // parameters is cleared first.
+  // Deletes every record in list order and empties the list, under the table lock. A
+  // table that lists their parameters is cleared first. The deferred gate stays as it is:
+  // a layout load replaces the records of a live engine, whose modules' requests go on.
   void DeleteRecords();
   // Removes one record from the list (not deleting it); the later modules' indexes move.
   void RemoveRecord(ModuleRecord* record);

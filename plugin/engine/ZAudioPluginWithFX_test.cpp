@@ -2,6 +2,7 @@
 // and names, their stored values, and the default plug-in operations.
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -309,7 +310,7 @@ TEST(ZAudioPluginWithFX, NoDeferredRebuildRunsDuringTheTeardown) {
   public:
     using Host::Host;
     void EditorClosing() override {
-      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      ZGUIEventPump::Tick();
       countInTeardown = GetParameterCount();
     }
     int32_t countInTeardown = -1;

@@ -273,9 +273,10 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool mayAllocate) {
 
 void ZAudioPluginMB::RefreshLatencyCompensation() {
   if (ApplyLatencyCompensation(false)) return;
-  // Lines to make or grow: off the audio thread, on the GUI queue (one request at a time).
+  // Lines to make or grow: off the audio thread, on the tree's set-up queue (one request
+  // at a time).
   compensationAsked_.store(true, std::memory_order_relaxed);
-  compensationRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  compensationRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
 void ZAudioPluginMB::OnCompensationRequest(const ZPluginRequest&) {

@@ -291,7 +291,7 @@ TEST_F(Frame, SideChainInUseOnlyWithTwoInputsAndAReader) {
 
 // The band latency compensation is made at set-up; before a block it follows a latency,
 // bypass or band count change in place when the lines and their storage allow, and
-// otherwise leaves the rebuild to the GUI queue. No block allocates.
+// otherwise leaves the rebuild to the set-up queue. No block allocates.
 TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
   // Each band's first line length, -1 for a band without lines; empty without lines.
   auto lengths = [](const ZAudioPluginMB::DelayLines& delays) {
@@ -310,7 +310,7 @@ TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
     int32_t latency;  // band 1's
     bool bypass;      // band 1 bypassed
     bool setup;       // a set-up first
-    L block, queued;  // band lines after the block, after the GUI queue ran
+    L block, queued;  // band lines after the block, after the set-up queue ran
   } steps[] = {
       {"shorter", 32, false, false, {32, 0, 32}, {32, 0, 32}},
       {"bypassed: lines pass through", 32, true, false, {0, 0, 0}, {0, 0, 0}},
@@ -329,7 +329,7 @@ TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
     Run();
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(lengths(mb->BandDelays()), step.block);
-    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    mb->SetupQueue().ExecutePendingEvents();
     EXPECT_EQ(lengths(mb->BandDelays()), step.queued);
   }
   EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
@@ -346,7 +346,7 @@ TEST_F(Frame, ACompensationRequestAnsweredByASetUpTakesNoLock) {
   mb->bands[1]->latency = 64;
   mb->Setup();
   ASSERT_EQ(first(), 64);
-  // Beyond the lines' storage: the block leaves them to the GUI queue.
+  // Beyond the lines' storage: the block leaves them to the set-up queue.
   mb->bands[1]->latency = 5000;
   mb->PrepareBlock(kFrames);
   Run();
@@ -354,7 +354,7 @@ TEST_F(Frame, ACompensationRequestAnsweredByASetUpTakesNoLock) {
   mb->Setup();
   ASSERT_EQ(first(), 5000);
   int32_t before[2] = {parameters->Holds(), processing->Holds()};
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  mb->SetupQueue().ExecutePendingEvents();
   EXPECT_EQ(parameters->Holds(), before[0]);
   EXPECT_EQ(processing->Holds(), before[1]);
   EXPECT_EQ(first(), 5000);
@@ -363,7 +363,7 @@ TEST_F(Frame, ACompensationRequestAnsweredByASetUpTakesNoLock) {
   Run();
   before[0] = parameters->Holds();
   before[1] = processing->Holds();
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  mb->SetupQueue().ExecutePendingEvents();
   EXPECT_GT(parameters->Holds(), before[0]);
   EXPECT_GT(processing->Holds(), before[1]);
   EXPECT_EQ(first(), 9000);

@@ -43,6 +43,8 @@ public:
 // No host to tell: the plug-in is only set up as a host's first opening does.
 class SilentHost : public ZAudioPluginInterface {
 public:
+  // The plug-in goes while the overrides below still stand, as in the adapters.
+  ~SilentHost() override { DestroyPlugin(); }
   void BeginEdit(int32_t) override {}
   void SetParameterAutomated(int32_t, double) override {}
   void EndEdit(int32_t) override {}

@@ -171,13 +171,21 @@ void ZEvent::TakeOwnTryPostLocked() {
   }
 }
 
+bool ZEvent::RunningElsewhere() const {
+  int32_t own = 0;
+  for (ZEventRun* r = t_runs; r; r = r->outer_) own += r->event_ == this && !r->destroyed_ ? 1 : 0;
+  return runs_.load(std::memory_order_seq_cst) > own;
+}
+
+void ZEvent::WaitForRunsElsewhere() const {
+  while (RunningElsewhere()) ZThisThread::Yield();
+}
+
 void ZEvent::Teardown(bool dropPending) {
   for (;;) {
     {
       ZEventLock hold;
-      int32_t own = 0;
-      for (ZEventRun* r = t_runs; r; r = r->outer_) own += r->event_ == this && !r->destroyed_ ? 1 : 0;
-      if (runs_.load(std::memory_order_seq_cst) <= own) {
+      if (!RunningElsewhere()) {
         // Runs on this thread are handlers further up the stack: they stop touching us.
         for (ZEventRun* r = t_runs; r; r = r->outer_)
           if (r->event_ == this) r->destroyed_ = true;

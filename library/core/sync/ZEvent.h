@@ -20,13 +20,14 @@
 // (a change publishes a new copy; old copies go once no run is under way). A run calls
 // the subscribers present when it began that are still subscribed when their turn comes.
 // Handlers' exceptions never leave a run: a ZException is dropped, anything else reported
-// once as "SYSTEM EXCEPTION!". Destroying an event drops its pending payloads and waits for
-// runs of it on other threads to end; never destroy one while holding the event lock.
-// Subscribing allocates; firing never does. The coalescing posts (ExecuteLater,
-// TryExecuteLater) neither wait nor allocate (the queue takes the payload in at its next
-// locked look); AppendPendingEvent waits for the lock and allocates beyond the inline room
-// (one pending payload, 32 queue entries). A subscriber that subscribed before a post or
-// fire began is always seen.
+// once as "SYSTEM EXCEPTION!". Destroying an event or cancelling its pending payloads
+// waits for runs of it on other threads to end (a run on the calling thread, a handler
+// further up, is not waited for); never do either while holding the event lock or a lock
+// its handlers take. Subscribing allocates; firing never does. The coalescing posts
+// (ExecuteLater, TryExecuteLater) neither wait nor allocate (the queue takes the payload
+// in at its next locked look); AppendPendingEvent waits for the lock and allocates beyond
+// the inline room (one pending payload, 32 queue entries). A subscriber that subscribed
+// before a post or fire began is always seen.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -95,7 +96,9 @@ public:
   // Runs the subscribers with the oldest pending payload, which leaves the list first.
   // Nothing pending: nothing happens.
   void ExecutePendingEvent();
-  // Drops every pending payload and its queue entries without calling anybody.
+  // Drops every pending payload and its queue entries without calling anybody, then
+  // waits while a run of the event on another thread goes on: what the handlers reach may
+  // go once this returns.
   virtual void CancelPending() = 0;
   // Removes every record of `receiver`; when there was one, the receiver forgets this event.
   virtual void RemoveSubscriber(ZEventReceiver* receiver);
@@ -122,6 +125,8 @@ protected:
   // Unhooks the event from runs and receivers and, with `dropPending`, from queues; the
   // payload class's destructor calls it first. Waits while another thread runs the event.
   void Teardown(bool dropPending);
+  // Returns once no other thread runs the event (runs of the calling thread go on).
+  void WaitForRunsElsewhere() const;
 
   // Takes the oldest pending payload and runs the subscribers with it.
   virtual void RunOldestPending(ZEventRun& run) = 0;
@@ -167,6 +172,8 @@ private:
   // as soon as no run is under way.
   void PublishLocked(SubscriberList* list);
   void FreeRetiredLocked(bool force);
+  // A run of another thread than the calling one is attached.
+  bool RunningElsewhere() const;
 
   std::atomic<SubscriberList*> list_{nullptr};
   SubscriberList* retired_ = nullptr;  // under the event lock
@@ -332,9 +339,12 @@ void ZEventT<P>::RunOldestPending(ZEventRun& run) {
 
 template <class P>
 void ZEventT<P>::CancelPending() {
-  ZEventLock hold;
-  TakeOwnTryPostLocked();
-  if (!pending_.IsEmpty()) DropPendingLocked();
+  {
+    ZEventLock hold;
+    TakeOwnTryPostLocked();
+    if (!pending_.IsEmpty()) DropPendingLocked();
+  }
+  WaitForRunsElsewhere();
 }
 
 template <class P>

@@ -7,13 +7,18 @@
 
 ZEventQueue::~ZEventQueue() {
   ZEventLock hold;
+  Clear();
+  entries_.Free();
+}
+
+void ZEventQueue::Clear() {
+  ZEventLock hold;
   AbsorbTryPostsLocked();
   while (!entries_.IsEmpty()) {
     ZEvent* event = entries_[entries_.Count() - 1];
     event->ForgetQueueLocked(this);
     Remove(event);
   }
-  entries_.Free();
 }
 
 void ZEventQueue::CallWake() {

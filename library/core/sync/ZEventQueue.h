@@ -3,9 +3,11 @@
 // The queue of deferred events: an event stands in it once for each payload posted to it,
 // and a pump runs them in posting order on the pumping thread. The process has one GUI
 // queue, pumped by the GUI timer (ZGUIEventPump); code that needs pending GUI work done at
-// once may pump it directly. A queue may have a wake: called when a post finds the queue
-// empty, it tells the pumping thread that work waits (the GUI queue's wakes the message
-// thread's platform queue).
+// once may pump it directly. Each top-level plug-in has a set-up queue of its own beside it
+// (ZAudioPlugin::SetupQueue), which the same tick pumps after the GUI queue. A queue may
+// have a wake: called when a post finds the queue empty, it tells the pumping thread that
+// work waits (the GUI queue's and the set-up queues' wake the message thread's platform
+// queue).
 //
 //   event.AppendPendingEvent(&ZEventQueue::GUIQueue(), info);   // any thread
 //   ZEventQueue::GUIQueue().ExecutePendingEvents();             // GUI thread
@@ -44,6 +46,8 @@ public:
   bool AddWithoutAllocating(ZEvent* event);
   // Removes every entry of `event`; the capacity stays.
   void Remove(ZEvent* event);
+  // Drops every entry: the events forget the payloads posted here, no handler runs.
+  void Clear();
   // Removes the first entry of `event`, if any.
   void RemoveOne(ZEvent* event);
   // Runs as many entries as the queue held on entry, oldest first, one pending payload

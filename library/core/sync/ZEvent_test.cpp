@@ -458,6 +458,77 @@ TEST(ZEvent, TheGUITickRunsTheGUIQueueUnderTheWindowLockUnlessAMessageBoxIsOpen)
   EXPECT_EQ(ZGUIEventPump::SetWindowLock(previous), &windowLock);
 }
 
+// The set-up queues follow the GUI queue in the same tick, under the window lock, and run
+// while a message box keeps the GUI queue waiting.
+TEST(ZEvent, TheTickRunsTheSetUpQueuesAfterTheGUIQueueAlsoWhileAMessageBoxIsOpen) {
+  ZCriticalSection windowLock;
+  ZLockable* previous = ZGUIEventPump::SetWindowLock(&windowLock);
+  ZEventQueue first, second;
+  ZGUIEventPump::AddSetupQueue(&first);
+  ZGUIEventPump::AddSetupQueue(&second);
+  ZGUIEventPump::AddSetupQueue(&first);  // once only
+  Event gui, a, b;
+  Listener listener;
+  std::vector<bool> lockHeld;
+  listener.also = [&](const Info&) { lockHeld.push_back(windowLock.IsHeldByCurrentThread()); };
+  for (Event* e : {&gui, &a, &b}) e->Subscribe(&listener, &Listener::OnEvent);
+  // Work that posts more work to its own queue: the next tick runs it.
+  Listener chained;
+  chained.also = [&](const Info& info) {
+    if (info.value == 2) a.AppendPendingEvent(&first, {nullptr, 4});
+  };
+  a.Subscribe(&chained, &Listener::OnEvent);
+  b.ExecuteLater(&second, {nullptr, 3});
+  a.ExecuteLater(&first, {nullptr, 2});
+  gui.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1});
+
+  ZGUIEventPump::SetMessageBoxOpen(true);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen, (std::vector<int>{2, 3}));
+  EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&gui), 1);
+  EXPECT_EQ(first.CountOf(&a), 1);
+  ZGUIEventPump::SetMessageBoxOpen(false);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen, (std::vector<int>{2, 3, 1, 4}));
+  EXPECT_EQ(lockHeld, std::vector<bool>(4, true));
+
+  // A queue taken out is pumped no more.
+  ZGUIEventPump::RemoveSetupQueue(&second);
+  b.ExecuteLater(&second, {nullptr, 5});
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(second.CountOf(&b), 1);
+  ZGUIEventPump::RemoveSetupQueue(&first);
+  EXPECT_EQ(ZGUIEventPump::SetWindowLock(previous), &windowLock);
+}
+
+// The message thread's wake reaches the set-up queues as it reaches the GUI queue: those
+// registered before it was installed and those registered after; none once it is taken away.
+TEST(ZEvent, SetUpQueuePostsWakeTheMessageThread) {
+  static int wakes;
+  wakes = 0;
+  ZEventQueue before, after;
+  ZGUIEventPump::AddSetupQueue(&before);
+  ZGUIEventPump::SetWake([] { ++wakes; });
+  ZGUIEventPump::AddSetupQueue(&after);
+  Event a, b, gui;
+  Listener listener;
+  for (Event* e : {&a, &b, &gui}) e->Subscribe(&listener, &Listener::OnEvent);
+  a.TryExecuteLater(&before, {nullptr, 1});
+  EXPECT_EQ(wakes, 1);
+  b.TryExecuteLater(&after, {nullptr, 2});
+  EXPECT_EQ(wakes, 2);
+  gui.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 3});
+  EXPECT_EQ(wakes, 3);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen, (std::vector<int>{3, 1, 2}));
+
+  ZGUIEventPump::SetWake(nullptr);
+  a.TryExecuteLater(&before, {nullptr, 4});
+  EXPECT_EQ(wakes, 3);
+  ZGUIEventPump::RemoveSetupQueue(&before);
+  ZGUIEventPump::RemoveSetupQueue(&after);
+}
+
 // A control-like owner posting its change event the way controls do: only when someone
 // listens, with the payload {queue, sender, 0}.
 struct FakeControl : ZEventReceiver {
@@ -568,6 +639,45 @@ TEST(ZEventThreads, DestroyingAnEventWaitsForItsRunOnAnotherThread) {
   pump.join();
   EXPECT_TRUE(sawEventAlive);
   EXPECT_EQ(listener.SubscriptionCount(), 0);
+}
+
+// What a handler reaches may go once CancelPending returns: it waits for a run on another
+// thread, but not for one of its own thread (a handler cancelling its own event).
+TEST(ZEventThreads, CancellingWaitsForARunOnAnotherThreadButNotForItsOwn) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  std::atomic<bool> entered{false}, cancelling{false}, cancelled{false};
+  bool cancelledBeforeTheRunEnded = true;
+  listener.also = [&](const Info& info) {
+    if (info.value == 2) {
+      event.CancelPending();  // its own run: returns at once
+      return;
+    }
+    entered.store(true);
+    while (!cancelling.load()) ZThisThread::Yield();
+    for (int i = 0; i < 1000; ++i) ZThisThread::Yield();
+    cancelledBeforeTheRunEnded = cancelled.load();
+  };
+  event.Subscribe(&listener, &Listener::OnEvent);
+  event.AppendPendingEvent(&queue, {nullptr, 1});
+  event.AppendPendingEvent(&queue, {nullptr, 3});
+
+  std::thread pump([&] { queue.ExecutePendingEvents(); });
+  while (!entered.load()) ZThisThread::Yield();
+  cancelling.store(true);
+  event.CancelPending();
+  cancelled.store(true);
+  pump.join();
+  EXPECT_FALSE(cancelledBeforeTheRunEnded);
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
+
+  event.AppendPendingEvent(&queue, {nullptr, 2});
+  event.AppendPendingEvent(&queue, {nullptr, 4});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(queue.Count(), 0);
 }
 
 TEST(ZEventThreads, AnEventDestroyedBeforeThePumpReachesItDoesNotRun) {

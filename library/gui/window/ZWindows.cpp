@@ -59,13 +59,14 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
   timer_.Start(TickPeriod());
   ZPlatformRunLoop::SetPump(&PumpMessages);
   ZPlatformRunLoop::SetThreadPump(&PumpOnMessageThread);
-  // A post to the GUI queue wakes the thread that runs it, whichever drives it.
-  ZEventQueue::GUIQueue().SetWake(&WakeGUIThread);
+  // A post to the GUI queue or a set-up queue wakes the thread that runs them, whichever
+  // drives it.
+  ZGUIEventPump::SetWake(&WakeGUIThread);
 }
 
 ZWindows::~ZWindows() {
   // No driver may pump while the singleton goes.
-  ZEventQueue::GUIQueue().SetWake(nullptr);
+  ZGUIEventPump::SetWake(nullptr);
   ZPlatformRunLoop::StopMessageThread();
   ZPlatformRunLoop::SetPump(nullptr);
   ZPlatformRunLoop::SetThreadPump(nullptr);

@@ -10,8 +10,16 @@
 #include "library/platform/ZDenormalGuard.h"
 
 void ZWindows::OnTimer() {
-  // 1. Nothing runs while a warning waits for the user.
-  if (ZGUIEventPump::IsMessageBoxOpen()) return;
+  // 1. Nothing of the GUI runs while a warning waits for the user; the plug-ins' set-up
+  // work, which touches no window, still does.
+  if (ZGUIEventPump::IsMessageBoxOpen()) {
+    ZGuardVoid("ZWindows::OnTimer", [] {
+      ZScopedLock hold(ZGUIEventPump::WindowLock());
+      ZDenormalGuard denormals;
+      ZGUIEventPump::RunSetupQueues();
+    });
+    return;
+  }
   ZGuardVoid("ZWindows::OnTimer", [&] {
     // 2.
     ZScopedLock hold(ZGUIEventPump::WindowLock());
@@ -19,7 +27,7 @@ void ZWindows::OnTimer() {
     ZDenormalGuard denormals;
     // 4.
     timer_.FireBase();
-    // 5.
+    // 5. The GUI queue, then the set-up queues.
     ZGUIEventPump::Tick();
     // 6.
     ZInlineArray<ZControl*, 0> pending;

@@ -12,6 +12,8 @@
 //   host.calls;                                  // what reached the "host"
 #pragma once
 
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -24,6 +26,22 @@
 
 class ZRecordingHost : public ZAudioPluginInterface {
 public:
+  ZRecordingHost() = default;
+  // An attached plug-in goes while this is still whole, as the entries' adapters do: a
+  // round of the message thread may report to the host until the window lock is ours.
+  ~ZRecordingHost() override { DestroyPlugin(); }
+
+  // Makes the plug-in (`make()`, a new instance) and attaches it under the window lock, as
+  // the entries do, so that no round of the message thread meets it half made. The module
+  // reference, if any, was taken before (its last release joins the message thread).
+  template <class Make>
+  auto MakeAndAttach(Make make, const ZString& name, ZModule* module = nullptr) {
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
+    auto* plugin = make();
+    AttachPlugin(plugin, name, module);
+    return plugin;
+  }
+
   struct Call {
     // "begin", "automate", "direct", "end", "midi", "latency", "bypass" (value 0 or 1),
     // "preset", "resize" (index = width, value = height)

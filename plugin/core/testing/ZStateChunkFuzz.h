@@ -13,7 +13,7 @@
 #pragma once
 
 #include "library/core/string/ZException.h"
-#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -64,14 +64,14 @@ inline int FuzzStateChunk(ZAudioPlugin& plugin, ZAudioPlugin& second, const char
   (void)installed;
   const std::vector<uint8_t> before = Chunk(plugin, root);
   const bool loaded = Load(plugin, data, size);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZGUIEventPump::Tick();
   const std::vector<uint8_t> after = Chunk(plugin, root);
   if (!loaded) {
     Check(after == before);
     return 0;
   }
   Check(Load(second, after.data(), after.size()));
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZGUIEventPump::Tick();
   // A text holding units that UTF-8 cannot carry (unpaired surrogates from a damaged
   // chunk) is saved in its UTF-8 kind without them, and once loaded back it is saved in
   // another kind, or left out when nothing of it remained: such a state settles on its
@@ -79,7 +79,7 @@ inline int FuzzStateChunk(ZAudioPlugin& plugin, ZAudioPlugin& second, const char
   const std::vector<uint8_t> again = Chunk(second, root);
   if (again != after) {
     Check(Load(second, again.data(), again.size()));
-    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZGUIEventPump::Tick();
     Check(Chunk(second, root) == again);
   }
   return 0;
@@ -122,7 +122,7 @@ int FuzzStateSection(Plugin& plugin, Plugin& second, const char* root, const cha
     state.AppendChild(tree);
     loaded = plugin.StoreLock(ZXMLStoreContext{0, &state});
   }
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZGUIEventPump::Tick();
   const std::vector<uint8_t> after = Chunk(plugin, root);
   if (!loaded) {
     Check(after == before);
@@ -130,7 +130,7 @@ int FuzzStateSection(Plugin& plugin, Plugin& second, const char* root, const cha
   }
   limits(plugin);
   Check(Load(second, after.data(), after.size()));
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZGUIEventPump::Tick();
   limits(second);
   Check(agree(second, after));
   return 0;
