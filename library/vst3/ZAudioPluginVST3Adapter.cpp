@@ -80,7 +80,12 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
   return built ? kResultOk : kInternalError;
 }
 
-tresult ZAudioPluginVST3Adapter::terminate() { return EditControllerEx1::terminate(); }
+tresult ZAudioPluginVST3Adapter::terminate() {
+  // The message thread renames the published parameters and reports through the handler
+  // under the window lock: the list and the handler go under it too.
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
+  return EditControllerEx1::terminate();
+}
 
 // ---- Buses -------------------------------------------------------------------------------
 

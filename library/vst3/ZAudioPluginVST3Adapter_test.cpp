@@ -25,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -845,6 +847,28 @@ TEST(ZAudioPluginVST3Adapter, RenamingKeepsThePublishedIdsNames) {
     renamed = renamed || Text(info.title) == u"Renamed";
   }
   EXPECT_TRUE(renamed) << "the published parameters take their new names";
+  handler->release();
+}
+
+// A host's terminate meets the message thread renaming the published parameters (a
+// plug-in's set-up GUI request): the list it empties is the one the renaming walks.
+TEST(ZAudioPluginVST3AdapterThreads, TerminateWaitsForTheMessageThreadsWindowLock) {
+  Rig rig;
+  HostComponentHandler* handler = new HostComponentHandler;
+  rig.adapter->setComponentHandler(handler);
+  const int32 listed = rig.adapter->getParameterCount();
+  ASSERT_GT(listed, 0);
+  auto tick = std::make_unique<ZLockHolder>(ZGUIEventPump::WindowLock());
+  auto terminated = std::async(std::launch::async, [&rig] { return rig.adapter->terminate(); });
+  // Not a timer: terminate must not finish at all while the lock is held elsewhere.
+  EXPECT_EQ(terminated.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  EXPECT_EQ(rig.adapter->getParameterCount(), listed) << "the list went while the message thread held the window lock";
+  tick.reset();
+  EXPECT_EQ(terminated.get(), kResultOk);
+  EXPECT_EQ(rig.adapter->getParameterCount(), 0);
+  // After terminate the message thread's renaming finds no handler and touches nothing.
+  rig.adapter->UpdateParameterNames();
+  EXPECT_EQ(handler->takeRestartFlags(), 0);
   handler->release();
 }
 
