@@ -544,11 +544,12 @@ public:
   // After a processed block whose outputs held signal (`outputSignal`, NaN counting as
   // signal) or not: true when the plug-in fell or stays asleep.
   bool CheckSleep(float** inputs, int32_t frames, bool outputSignal);
-  // The largest |x| of `channels` first-bus outputs of the last ProcessHostBlock as its
-  // one scan found them (after the broken-sample clamp; NaN counts as infinite): true
-  // only when that block was processed whole (neither passed through, asleep nor cut in
-  // chunks) into these very buffers. Audio thread.
-  bool LastOutputPeak(float* const* outputs, int32_t channels, float& peak) const;
+  // The largest |x| of the first `channels` outputs of output bus `bus` (`outputs` is
+  // that bus's list) of the last ProcessHostBlock as its one scan found them (after the
+  // broken-sample clamp; NaN counts as infinite): true only when that block was
+  // processed whole (neither passed through, asleep nor cut in chunks) into these very
+  // buffers, and the bus lies among the first kKeptPeaks channel slots. Audio thread.
+  bool LastOutputPeak(float* const* outputs, int32_t channels, float& peak, int32_t bus = 0) const;
   // The raw MIDI receiver: a dispatched event's four bytes, decoded by the MIDI part at
   // the current sub-block's offset.
   virtual void ReceiveMIDI(const uint8_t* bytes);
@@ -1163,7 +1164,8 @@ private:
   // The thread whose block holds this plug-in's processing and parameter locks (0: none):
   // a module with chained locks runs inside it without a lock round of its own.
   std::atomic<uint32_t> blockLocksThread_{0};
-  // The output peaks of the block's one scan (LastOutputPeak).
+  // The output peaks of the block's one scan (LastOutputPeak), by channel slot (bus x
+  // stride + channel).
   static constexpr int32_t kKeptPeaks = 8;
   float outputPeaks_[kKeptPeaks] = {};
   const float* outputPeakAt_[kKeptPeaks] = {};

@@ -271,10 +271,11 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
                 }
                 // A NaN left in a limited channel counts as signal (the peak is infinite).
                 if (c < stride && !(peak <= kSilence)) signal = true;
-                if (keepPeaks && b == 0 && c < kKeptPeaks) {
-                  outputPeaks_[c] = peak;
-                  outputPeakAt_[c] = out;
-                  outputPeakCount_ = c + 1;
+                const int32_t slot = b * stride + c;
+                if (keepPeaks && c < stride && slot < kKeptPeaks) {
+                  outputPeaks_[slot] = peak;
+                  outputPeakAt_[slot] = out;
+                  outputPeakCount_ = slot + 1;
                 }
               }
             if (maySleep) CheckSleep(inputs, frames, signal);
@@ -314,14 +315,16 @@ bool ZAudioPlugin::RunDeferredLatencyUpdate() {
   return true;
 }
 
-bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float& peak) const {
-  if (!outputs || channels < 1 || channels > outputPeakCount_) return false;
+bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float& peak, int32_t bus) const {
+  const int32_t first = bus * GetChannelStride();
+  if (!outputs || bus < 0 || channels < 1 || channels > GetChannelStride() || first + channels > outputPeakCount_)
+    return false;
   float largest = 0.0f;
   for (int32_t c = 0; c < channels; ++c) {
     // A null channel has no level (as ZMeterPeak skips it); its slot may hold an older peak.
     if (!outputs[c]) continue;
-    if (outputs[c] != outputPeakAt_[c]) return false;
-    largest = std::max(largest, outputPeaks_[c]);
+    if (outputs[c] != outputPeakAt_[first + c]) return false;
+    largest = std::max(largest, outputPeaks_[first + c]);
   }
   peak = largest;
   return true;

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -710,4 +711,66 @@ TEST(ZAudioPluginModularBlock, ModulesPassingTheirInputLeaveItInItsBufferAndSoun
   EXPECT_GT(passing.first->GetPassedBlockCount(), 0);
   EXPECT_GT(passing.second->GetPassedBlockCount(), 0);
   EXPECT_EQ(running.first->GetPassedBlockCount() + running.second->GetPassedBlockCount(), 0);
+}
+
+// A module with two output buses (the second at half the level) on row 0 feeds a reader of
+// each bus in the next position, neutral or running: each reader's input meter, and its
+// pass, follow the bus it reads, also when the producer's clamp cleared a NaN or bounded a
+// sample beyond range. A reader of the host's input meters a NaN by passing over it.
+TEST(ZAudioPluginModularBlock, ReadersOfAProducersBusesMeterThatBus) {
+  struct Case {
+    float injected;  // into the host's first input channel at frame 9
+    double bus0, bus1;  // the producer's peaks after its clamp
+  } cases[] = {{0.0f, 0.5, 0.25},
+               {-0.75f, 0.75, 0.375},
+               {std::numeric_limits<float>::quiet_NaN(), 0.5, 0.25},
+               {4.0e5f, 1e5, 1e5}};
+  for (const Case& c : cases)
+    for (const bool neutral : {true, false}) {
+      ZEngineTestModules modules;
+      ZAudioPluginModular engine(ZCreationContext{nullptr, ZString("Test"), ZString()},
+                                 ZAudioPluginModular::Configuration{3, false});
+      engine.SetMaxChannelsPerBus(2);
+      engine.SetInputCount(1);
+      engine.SetOutputCount(1);
+      engine.SetSampleRate(48000.0);
+      engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
+      engine.optionSleepOnSilence = false;
+      engine.optionSmartBypass = false;
+      engine.PrepareParameters();
+      engine.Setup();
+      auto place = [&](int32_t row, int32_t position, ZTestModule* module, const char* name = "Delay") {
+        module->optionSmartBypass = false;
+        modules.Set(name, [module](const ZCreationContext&) -> ZAudioPlugin* { return module; });
+        return engine.CreateModule({row, position}, *engine.FindModuleInfo(ZString(name)), false);
+      };
+      Record* producer = place(0, 0, new ZTestModule(ZTestModule::kTwoOutputs), "LR to MS");
+      NeutralModule* readers[2] = {new NeutralModule, new NeutralModule};
+      Record* first = place(0, 1, readers[0]);
+      Record* second = place(1, 1, readers[1]);
+      Record* host = place(2, 1, new ZTestModule(ZTestModule::kGain, 1.0));
+      for (NeutralModule* r : readers) r->neutral = neutral;
+      engine.RebuildGraph(true);
+      engine.Setup();
+      engine.GetSharedContext().editorOpen.store(true);
+      ASSERT_EQ(producer->outputRows[1], 1);
+      std::vector<std::vector<float>> in(size_t(engine.GetChannelStride()), std::vector<float>(kFrames, 0.5f));
+      std::vector<std::vector<float>> out(in.size(), std::vector<float>(kFrames, 0.0f));
+      in[0][9] = c.injected == 0.0f ? 0.5f : c.injected;
+      std::vector<float*> ins, outs;
+      for (auto& v : in) ins.push_back(v.data());
+      for (auto& v : out) outs.push_back(v.data());
+      engine.ProcessHostBlock(ins.data(), outs.data(), kFrames, ZPlaybackInfo());
+      const std::string what = std::to_string(c.injected) + (neutral ? " neutral" : " running");
+      EXPECT_NEAR(first->Meter(Record::kInDB).GetProcessing(), std::min(20.0 * std::log10(c.bus0), 0.0), 1e-6) << what;
+      EXPECT_NEAR(second->Meter(Record::kInDB).GetProcessing(), std::min(20.0 * std::log10(c.bus1), 0.0), 1e-6) << what;
+      EXPECT_NEAR(second->Meter(Record::kOut).GetProcessing(), std::min(std::sqrt(c.bus1), 1.0), 1e-7) << what;
+      // The host's input unclamped: NaN passed over, a large sample at full scale.
+      const double raw = std::isnan(c.injected) ? 0.5 : std::max(0.5, double(std::fabs(c.injected)));
+      EXPECT_NEAR(host->Meter(Record::kIn).GetProcessing(), std::min(std::sqrt(raw), 1.0), 1e-7) << what;
+      EXPECT_EQ(readers[0]->GetPassedBlockCount() + readers[1]->GetPassedBlockCount(), neutral ? 2 : 0) << what;
+      for (const auto& v : out)
+        for (float x : v) ASSERT_TRUE(std::isfinite(x)) << what;
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+    }
 }

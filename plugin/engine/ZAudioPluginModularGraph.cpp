@@ -192,7 +192,7 @@ void ZAudioPluginModular::MarkHandOns(int32_t n, int32_t stride) {
   for (size_t i = 0; i < processors_.size(); ++i) {
     Processor& item = *processors_[i];
     if (latency_ >= 1) item.inputProducer = nullptr;
-    if (item.inputProducer) item.inputProducer->peakWanted = true;
+    if (item.inputProducer) item.inputProducer->peakWanted |= 1u << item.inputProducerBus;
     item.NoteSideSlots();
     item.handOnBuses = 0;
     for (size_t b = 0; b < item.outputRow.size() && b < item.inputRow.size() && b < 32; ++b) {
@@ -362,7 +362,10 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
             item->inputs[size_t(i * stride + j)] = bufferAt(s, j, state[size_t(s)].side);
           item->inputRow[size_t(i)] = s * rowWidth_;
           item->inputSide[size_t(i)] = state[size_t(s)].side;
-          if (i == 0 && state[size_t(s)].producerOutput == 0) item->inputProducer = state[size_t(s)].producer;
+          if (i == 0 && state[size_t(s)].producerOutput < Processor::kPeakBuses) {
+            item->inputProducer = state[size_t(s)].producer;
+            item->inputProducerBus = state[size_t(s)].producerOutput;
+          }
         }
       }
       m->inputsUsed = ins;

@@ -219,7 +219,7 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   const int32_t outs = int32_t(outputRow.size());
   const int32_t n = context.channelsPerBus;
   const int32_t samples = context.samples;
-  outputPeak = -1.0f;
+  std::fill(outputPeak, outputPeak + kPeakBuses, -1.0f);
   if (bypassed && record.disableWhenBypassed) {
     // The channel buffers keep what they held; an output bus the module would have
     // written directly holds only what the host left there, so it is silenced.
@@ -237,11 +237,21 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   try {
     // A bypassed module's meters hold their values.
     const uint8_t sides = bypassed ? 0 : owner->MeterSides(record);
-    if (!bypassed && record.BeginMeters(ModuleRecord::kInputSide, sides) && ins > 0)
-      record.UpdateInputMeters(inputs.data(), samples, n);
-    if (PassBlock(context, ins, outs)) {
+    // Input bus 0's peak: as its producer's scan found it, else from one scan here that
+    // serves the input meters and the pass test alike.
+    float inputPeak = inputProducer ? inputProducer->outputPeak[inputProducerBus] : -1.0f;
+    if (!bypassed && record.BeginMeters(ModuleRecord::kInputSide, sides) && ins > 0 && inputs[0] &&
+        record.GetParent().IsMetering()) {
+      if (!(inputPeak >= 0.0f)) inputPeak = InputPeak(0, n, context.stride, samples);
+      // A NaN or infinity, which the meters pass over, needs their own scan.
+      if (inputPeak < std::numeric_limits<float>::infinity())
+        record.UpdateInputMetersFromPeak(inputPeak, samples);
+      else
+        record.UpdateInputMeters(inputs.data(), samples, n);
+    }
+    if (PassBlock(context, ins, outs, inputPeak)) {
       if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0])
-        record.UpdateOutputMetersFromPeak(outputPeak, samples);
+        record.UpdateOutputMetersFromPeak(outputPeak[0], samples);
     } else {
       plugin.ProcessHostBlock(ins > 0 ? inputs.data() : nullptr, outputs.data(), samples, owner->Transport());
       if (record.mute)
@@ -252,7 +262,13 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
       float peak = 0.0f;
       const bool scanned = outs > 0 && outputs[0] && (record.mute || plugin.LastOutputPeak(outputs.data(), n, peak));
       if (record.mute) peak = 0.0f;
-      if (peakWanted && scanned) outputPeak = peak;
+      if ((peakWanted & 1u) && scanned) outputPeak[0] = peak;
+      for (int32_t b = 1; b < outs && b < kPeakBuses; ++b) {
+        float* const* bus = outputs.data() + size_t(b * context.stride);
+        float busPeak = 0.0f;
+        if ((peakWanted >> b & 1u) && bus[0] && (record.mute || plugin.LastOutputPeak(bus, n, busPeak, b)))
+          outputPeak[b] = record.mute ? 0.0f : busPeak;
+      }
       if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0]) {
         // A NaN or infinity, which the meters pass over, needs the full scan.
         if (scanned && peak < std::numeric_limits<float>::infinity())
@@ -307,7 +323,15 @@ void ZAudioPluginModular::Processor::NoteSideSlots() {
   handedOn_ = false;
 }
 
-bool ZAudioPluginModular::Processor::PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs) {
+float ZAudioPluginModular::Processor::InputPeak(int32_t bus, int32_t n, int32_t stride, int32_t samples) const {
+  float largest = 0.0f;
+  for (int32_t k = 0; k < n && k < stride; ++k)
+    if (const float* in = inputs[size_t(bus * stride + k)]) largest = std::max(largest, PeakMagnitude(in, samples));
+  return largest;
+}
+
+bool ZAudioPluginModular::Processor::PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs,
+                                               float inputPeak) {
   ModuleRecord& record = *module;
   const int32_t n = context.channelsPerBus;
   const int32_t stride = context.stride;
@@ -316,17 +340,12 @@ bool ZAudioPluginModular::Processor::PassBlock(const ZModularBlockContext& conte
   ZAudioPlugin& plugin = *record.GetModule();
   if (!plugin.PassesHostBlock(inputs.data(), outputs.data(), samples, n)) return false;
   // The outputs take their inputs as they are, so no input may hold a sample the module's
-  // clamp would have changed: bus 0 as its producer's scan found it, else scanned here.
-  float peak = inputProducer ? inputProducer->outputPeak : -1.0f;
+  // clamp would have changed: bus 0 as the caller knows it, else scanned here.
+  float busPeaks[kPeakBuses] = {};
   for (int32_t b = 0; b < outs; ++b) {
-    if (b > 0 || !(peak >= 0.0f)) {
-      float largest = 0.0f;
-      for (int32_t k = 0; k < n && k < stride; ++k)
-        largest = std::max(largest, PeakMagnitude(inputs[size_t(b * stride + k)], samples));
-      if (b == 0) peak = largest;
-      else if (!(largest <= ZAudioPlugin::kBrokenInput)) return false;
-    }
+    const float peak = b == 0 && inputPeak >= 0.0f ? inputPeak : InputPeak(b, n, stride, samples);
     if (!(peak <= ZAudioPlugin::kBrokenInput)) return false;
+    if (b < kPeakBuses) busPeaks[b] = peak;
   }
   plugin.NotePassedHostBlock(samples, owner->Transport());
   for (int32_t b = 0; b < outs; ++b) {
@@ -339,7 +358,7 @@ bool ZAudioPluginModular::Processor::PassBlock(const ZModularBlockContext& conte
       for (int32_t k = 0; k < n && k < stride; ++k) Copy(inputs[at + size_t(k)], outputs[at + size_t(k)], samples);
     }
   }
-  outputPeak = peak;
+  for (int32_t b = 0; b < outs && b < kPeakBuses; ++b) outputPeak[b] = busPeaks[b];
   return true;
 }
 

@@ -62,15 +62,21 @@ public:
   int32_t position = 0;
   uint64_t rows = 0;
   uint32_t handOnBuses = 0;
-  // The item that wrote input bus 0's buffers (null: a host buffer, or not known), and
-  // whether a later item reads this one's output peak.
+  // The item that wrote input bus 0's buffers (null: a host buffer, or not known) and
+  // which of its output buses it was; the output buses (bit b: bus b) whose peak a later
+  // item reads.
   Processor* inputProducer = nullptr;
-  bool peakWanted = false;
-  // The largest |x| of output bus 0 in this block, after the module's clamp; negative
-  // when not known.
-  float outputPeak = -1.0f;
+  int32_t inputProducerBus = 0;
+  uint32_t peakWanted = 0;
+  // The largest |x| of each of the first output buses in this block, after the module's
+  // clamp; negative when not known.
+  static constexpr int32_t kPeakBuses = 4;
+  float outputPeak[kPeakBuses] = {-1.0f, -1.0f, -1.0f, -1.0f};
 
 private:
+  // The largest |x| of the first `n` channels of input bus `bus` (NaN counting as
+  // infinite; null channels skipped).
+  float InputPeak(int32_t bus, int32_t n, int32_t stride, int32_t samples) const;
   void ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map, float** list, int32_t buses,
                     const ZModularBlockContext& context, bool output);
   void SendFeedback(const ZModularBlockContext& context);
@@ -82,7 +88,8 @@ private:
   // The block of a module that gives out its input unchanged, without running it: each
   // output takes its input, by reading the input buffer in place where the bus may, else
   // by a copy. False (nothing done) when the module runs.
-  bool PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs);
+  // `inputPeak`: input bus 0's largest |x| when known (negative: not known).
+  bool PassBlock(const ZModularBlockContext& context, int32_t ins, int32_t outs, float inputPeak);
 
   // The internal slots (list and index) with the two sides each may point to: as the
   // build stored it, and flipped; the flips the slots were last bound for, and whether

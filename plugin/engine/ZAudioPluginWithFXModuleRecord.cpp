@@ -114,6 +114,10 @@ void ZAudioPluginWithFX::ModuleRecord::UpdateOutputMetersFromPeak(float peak, in
   if (parent_->IsMetering()) ShowLevels(peak, count, kOut, kOutDB);
 }
 
+void ZAudioPluginWithFX::ModuleRecord::UpdateInputMetersFromPeak(float peak, int32_t count) {
+  if (parent_->IsMetering()) ShowLevels(peak, count, kIn, kInDB);
+}
+
 uint8_t ZAudioPluginWithFX::ModuleRecord::FollowedSides(const ZParameterBase* const* targets, int32_t count) const {
   uint8_t sides = 0;
   for (int32_t i = 0; i < count; ++i) {

@@ -56,9 +56,10 @@ public:
   // dB" ("- Out dB"). Audio thread; no allocation.
   void UpdateInputMeters(float* const* buffers, int32_t count, int32_t channels);
   void UpdateOutputMeters(float* const* buffers, int32_t count, int32_t channels);
-  // The output meters from a peak the block's own scan found (that of the buffers, NaN
-  // passed over); `count` samples.
+  // The output (input) meters from a peak a scan of the block found (that of the
+  // buffers, NaN passed over); `count` samples.
   void UpdateOutputMetersFromPeak(float peak, int32_t count);
+  void UpdateInputMetersFromPeak(float peak, int32_t count);
   // The meters in three sides, each computed or left out as a whole.
   enum : uint8_t { kInputSide = 1, kOutputSide = 2, kDetectorSide = 4, kAllSides = 7 };
   // The sides whose meters one of `targets` is.
