@@ -207,11 +207,17 @@ ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
   // Whole sizes below the template's; widths grow with the size, so the search starts
   // just above the size the widest line's width gives and takes the first that fits.
   const double full = height * cachedScaleY;
-  const int32_t below = int32_t(std::ceil(full)) - 1;
+  // No value text is fitted above the cap: a template's huge (or broken) height neither
+  // leaves the integer range nor makes the search run for ever.
+  const double top = std::min(std::ceil(full) - 1.0, double(kLargestFittedPixels));
+  const int32_t below = top >= 1.0 ? int32_t(top) : 0;
   int32_t w = 0, h = 0;
   font.GetTextExtent(text, w, h);
   int32_t from = below;
-  if (w > 0) from = std::min<int64_t>(below, int64_t(full * double(rect.Width()) / w) + 2);
+  if (w > 0) {
+    const double widest = full * double(rect.Width()) / w + 2.0;
+    if (widest < double(below)) from = widest >= 1.0 ? int32_t(widest) : 0;
+  }
   for (int32_t pixels = from; pixels >= 1; --pixels) {
     ZFont& f = FittedFont(pixels);
     if (f.Face && LaysOutWhole(f, text, rect, layout)) return &f;

@@ -54,6 +54,8 @@ public:
   // The font a value text is laid out in over the rectangle (after PrepareFont): the
   // template's, or the fitted size's (kept per size until the scale changes).
   ZFont* FitFont(const ZString& text, const ZRect& rect);
+  // The largest size a value text is fitted in.
+  static constexpr int32_t kLargestFittedPixels = 1024;
   // Whether the text laid out in the rectangle keeps one line per line of the text and
   // every glyph inside the rectangle.
   static bool LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t layout);
