@@ -190,8 +190,10 @@ std::vector<ZSymbolizer::Frame> SanitizerFrames(const void* address) {
   std::vector<ZSymbolizer::Frame> frames;
   char text[4096] = {};
   // The runtime takes a return address and looks one byte back itself.
-  __sanitizer_symbolize_pc(const_cast<char*>(static_cast<const char*>(address)) + 1, "%f\t%s\t%l", text, sizeof(text));
-  for (const char* at = text; *at && at < text + sizeof(text); at += std::strlen(at) + 1) {
+  __sanitizer_symbolize_pc(const_cast<char*>(static_cast<const char*>(address)) + 1, "%f\t%s\t%l", text,
+                           sizeof(text) - 1);
+  const char* end = text + sizeof(text) - 1;  // stays NUL
+  for (const char* at = text; at < end && *at; at += std::strlen(at) + 1) {
     const std::string line(at);
     const size_t tab1 = line.find('\t');
     const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);

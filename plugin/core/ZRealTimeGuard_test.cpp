@@ -353,11 +353,16 @@ TEST(ZRealTimeGuardThreads, RecordsWhatTheAudioThreadMustNotDo) {
                            watch.Count(Kind::kDryBlock)};
     const int64_t want[] = {c.expect.waits, c.expect.retries, c.expect.allocations,
                             c.expect.frees, c.expect.offThread, c.expect.dryBlocks};
-    if (f.bounded) EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
+    if (f.bounded) {
+      EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
+    }
     if (!ZRealTimeGuard::kEnabled) continue;
     for (int k = 0; k < ZRealTimeGuard::kKinds; ++k) {
-      if (want[k] == kSome) EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
-      else EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();
+      if (want[k] == kSome) {
+        EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
+      } else {
+        EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();
+      }
     }
   }
 }
