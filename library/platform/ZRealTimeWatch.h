@@ -37,8 +37,9 @@ public:
     const char* what;
     // Dry blocks: the thread that held the busy lock (0: unknown).
     uint32_t holder;
-    // "function path:line" of the innermost frames outside the guard, the locks and the
-    // exception wrappers, innermost first (empty when not symbolised).
+    // The innermost frames of this repository's code outside the guard, the locks and the
+    // exception wrappers, innermost first: "function path:line", or without line
+    // information (no sanitizer symbolizer) "function module+0xoffset" (ZSymbolizer.h).
     std::vector<std::string> frames;
     // The raw return addresses, innermost first (the guard's own frames included).
     std::vector<void*> pcs;
