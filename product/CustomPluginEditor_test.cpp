@@ -36,6 +36,7 @@
 #include "library/gui/templates/ZImageButton.h"
 #include "library/gui/templates/ZTemplateMenu.h"
 #include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/testing/ZFontTemplateTesting.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
@@ -47,8 +48,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -661,66 +660,6 @@ TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenD
   }
 }
 
-// Whether the text laid out in the font over the rectangle keeps one line per line of the
-// text with every glyph's ink inside it; `why` says what broke.
-bool DrawnWhole(ZFont* font, const ZString& text, const ZRect& dest, uint8_t flags, std::string* why = nullptr) {
-  int32_t lines = 1;
-  for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
-  ZPlainTextSource source(text, font);
-  ZTextLayout layout(dest.left, dest.top, dest.right, dest.bottom, &source, flags);
-  if (layout.LineCount != lines) {
-    if (why) *why = std::to_string(layout.LineCount) + " lines";
-    return false;
-  }
-  ZLayoutGlyph glyph;
-  int32_t glyphs = 0;
-  while (layout.NextGlyph(&glyph)) {
-    if (!glyph.Mask) continue;
-    ++glyphs;
-    const ZRect ink(glyph.MaskX, glyph.MaskY, glyph.MaskX + glyph.Mask->Width - 1, glyph.MaskY + glyph.Mask->Height - 1);
-    if (ink.Intersected(dest) != ink) {
-      if (why) *why = "a glyph leaves the rectangle";
-      return false;
-    }
-  }
-  if (why && glyphs == 0) *why = "no glyph drawn";
-  return glyphs > 0;
-}
-
-// Checks that a text control's one text call shows `text` whole, and that the next whole
-// pixel size above the drawn one (or the template's own size, tried first) does not: the
-// drawn size is the largest that fits. `larger` keeps the faces of those sizes per size.
-// Counts the calls drawn below the template's size in `fitted`.
-void ExpectDrawnWholeInTheLargestSize(const ZRecordingDrawer& recorder, ZFontTemplate& t, const ZString& text,
-                                      const std::string& who, std::map<int32_t, std::unique_ptr<ZFont>>& larger,
-                                      int32_t& fitted) {
-  const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
-  ASSERT_EQ(calls.size(), 1u) << who;
-  const ZRecordingDrawer::Call& c = calls[0];
-  ASSERT_NE(c.font, nullptr) << who;
-  EXPECT_EQ(c.text, Utf8Of(text)) << who; // drawn as given, its own breaks kept
-  std::string why;
-  EXPECT_TRUE(DrawnWhole(c.font, text, c.dest, c.flags, &why)) << who << " \"" << Utf8Of(text) << "\": " << why;
-  if (c.font == &t.font) return;
-  ++fitted;
-  const int32_t pixels = int32_t(c.font->Description.Height);
-  ASSERT_EQ(double(pixels), c.font->Description.Height) << who;
-  ASSERT_LT(pixels, t.font.Description.Height) << who;
-  ZFont* up = &t.font;
-  if (pixels + 1 < t.font.Description.Height) {
-    std::unique_ptr<ZFont>& f = larger[pixels + 1];
-    if (!f) {
-      f = std::make_unique<ZFont>();
-      ZFontDescription d = c.font->Description;
-      d.Height = pixels + 1;
-      f->Set(d);
-    }
-    up = f.get();
-  }
-  EXPECT_FALSE(DrawnWhole(up, text, c.dest, c.flags)) << who << " \"" << Utf8Of(text) << "\" also fits at "
-                                                      << up->Description.Height << " px";
-}
-
 // The editor's widths: 50, 75, 100, 150 and 200 % and one a border drag gives.
 constexpr int32_t kEditorWidths[] = {580, 870, 1160, 1740, 2320, 1333};
 
@@ -744,14 +683,16 @@ TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangle
       const int32_t items = t->value->GetItemCount();
       const int32_t positions = items > 1 ? items : 1001;
       ZBitmap picture(std::max(1, t->GetWidth()), std::max(1, t->GetHeight()));
-      std::map<int32_t, std::unique_ptr<ZFont>> larger;
+      ZLargerSizes larger;
       for (int32_t k = 0; k < positions; ++k) {
         t->value->SetNormalized(double(k) / (positions - 1));
         ZRecordingDrawer recorder(&picture);
         ZControlDrawer drawer(&recorder, t);
         t->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(t->id);
         const ZString text = t->fontTemplate.TransformText(t->boundParameter->GetText());
-        ExpectDrawnWholeInTheLargestSize(recorder, t->fontTemplate, text, Utf8Of(t->id), larger, fitted);
+        fitted += ZExpectWholeInTheLargestSize(calls[0], t->fontTemplate, text, larger, Utf8Of(t->id));
         if (HasFailure()) return;
       }
     }
@@ -779,15 +720,16 @@ TEST_F(CustomPluginEditorBuildTest, EveryLengthChoiceIsDrawnWholeInsideItsRectan
       const int32_t items = m->value->GetItemCount();
       ASSERT_GT(items, 1) << Utf8Of(m->id);
       ZBitmap picture(std::max(1, m->GetWidth()), std::max(1, m->GetHeight()));
-      std::map<int32_t, std::unique_ptr<ZFont>> larger;
+      ZLargerSizes larger;
       for (int32_t k = 0; k < items; ++k) {
         m->value->SetItem(k);
         ZRecordingDrawer recorder(&picture);
         ZControlDrawer drawer(&recorder, m);
         m->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(m->id) << " " << k;
         const ZString text = m->fontTemplate.TransformText(m->value->GetDisplayText());
-        ExpectDrawnWholeInTheLargestSize(recorder, m->fontTemplate, text, Utf8Of(m->id) + " " + std::to_string(k),
-                                         larger, fitted);
+        fitted += ZExpectWholeInTheLargestSize(calls[0], m->fontTemplate, text, larger, Utf8Of(m->id) + " " + std::to_string(k));
         if (HasFailure()) return;
       }
     }

@@ -168,11 +168,13 @@ void ZFontTemplate::DrawText(ZDrawer& drawer, const ZControl& control, const ZSt
 
 bool ZFontTemplate::LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t flags) {
   if (!font.Face) return false;
+  // A break ending the text starts no line.
   int32_t lines = 1;
-  for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
+  for (int32_t i = 0; i + 1 < text.GetLength(); ++i) lines += text[i] == u'\n';
   ZPlainTextSource source(text, &font);
   ZTextLayout layout(rect.left, rect.top, rect.right, rect.bottom, &source, flags);
-  if (layout.LineCount > lines) return false;
+  // Fewer lines: a character wider than the rectangle ended the layout (nothing is drawn).
+  if (layout.LineCount != lines) return false;
   ZLayoutGlyph glyph;
   while (layout.NextGlyph(&glyph)) {
     if (!glyph.Mask) continue;

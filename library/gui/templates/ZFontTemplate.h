@@ -59,8 +59,8 @@ public:
   ZFont* FitFont(const ZString& text, const ZRect& rect);
   // The largest size a value text is fitted in.
   static constexpr int32_t kLargestFittedPixels = 1024;
-  // Whether the text laid out in the rectangle keeps one line per line of the text and
-  // every glyph inside the rectangle.
+  // Whether the text laid out in the rectangle has one line per line of the text (a break
+  // ending it starts none) and every glyph inside the rectangle.
   static bool LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t layout);
 
   bool spaceIsNewLine = false;
