@@ -720,9 +720,12 @@ TEST_F(CustomPluginEditorBuildTest, EveryLengthChoiceIsDrawnWholeInsideItsRectan
       const int32_t items = m->value->GetItemCount();
       ASSERT_GT(items, 1) << Utf8Of(m->id);
       ZBitmap picture(std::max(1, m->GetWidth()), std::max(1, m->GetHeight()));
+      // With SORVELIN_SCREENSHOTS, every choice of the first menu, one under the other.
+      ZBitmap strip(picture.Width, picture.Height * items);
       ZLargerSizes larger;
       for (int32_t k = 0; k < items; ++k) {
         m->value->SetItem(k);
+        picture.Fill(ZColor::FromString(ZString("0C1B24FF")));
         ZRecordingDrawer recorder(&picture);
         ZControlDrawer drawer(&recorder, m);
         m->PaintBackground(drawer);
@@ -731,7 +734,11 @@ TEST_F(CustomPluginEditorBuildTest, EveryLengthChoiceIsDrawnWholeInsideItsRectan
         const ZString text = m->fontTemplate.TransformText(m->value->GetDisplayText());
         fitted += ZExpectWholeInTheLargestSize(calls[0], m->fontTemplate, text, larger, Utf8Of(m->id) + " " + std::to_string(k));
         if (HasFailure()) return;
+        for (int32_t y = 0; y < picture.Height; ++y)
+          for (int32_t x = 0; x < picture.Width; ++x) *strip.PixelAt(x, k * picture.Height + y) = *picture.PixelAt(x, y);
       }
+      if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"); folder && m == menus[0])
+        strip.SavePNG(ZString((std::string(folder) + "/product_length_" + std::to_string(width) + ".png").c_str()));
     }
   }
   EXPECT_GT(fitted, 0);

@@ -230,9 +230,11 @@ ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
   fitSpacing_ = font.Spacing;
   fitShift_ = font.VerticalShift;
   fitSpace_ = font.VerticalSpace;
-  fitKnown_ = true;
   ++fittingLayouts;
-  if (LaysOutWhole(font, text, rect, layout)) return &font;
+  if (LaysOutWhole(font, text, rect, layout)) {
+    fitKnown_ = true;
+    return &font;
+  }
   // The largest whole size below the template's that lays the text out whole: `fits` is
   // a size known to fit (0: none yet), every size above `above` is known not to. Sizes
   // above the cap are never tried: a template's huge (or broken) height neither leaves
@@ -251,9 +253,10 @@ ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
       above = pixels - 1;
     }
   };
-  // Two first tries narrow the range: each leaves at most 1,023 sizes, which the bisection
-  // settles in 10 more layouts. The last fit's size and its neighbour settle a text like
-  // the last at once; they are tried only over fewer than 512 sizes (at most 9 more).
+  // Bisection settles the 1,025 answers (none, or 1 to 1,024 pixels) in 11 layouts. A
+  // likely size tried first leaves at most 1,024 (10 more). The last fit's size and its
+  // neighbour, which settle a text like the last at once, are tried only where fewer than
+  // 512 answers are open (9 more): with the template's size never more than 12 layouts.
   const int32_t hint = previous && previous->Face ? int32_t(previous->Description.Height) : 0;
   if (hint >= 1 && hint <= above && above < 512) {
     const double ratio = full > 0.0 ? hint / full : 1.0;
@@ -279,6 +282,7 @@ ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
   previous.reset();
   while (fits < above) tryAt(fits + (above - fits + 1) / 2, nullptr);
   fitted_ = std::move(best);
+  fitKnown_ = true;
   return fitted_ ? fitted_.get() : &font;
 }
 

@@ -210,6 +210,27 @@ TEST_F(ZFontTemplateFitTest, AValueTextIsFittedInAtMostTwelveLayoutsAndRepainted
   EXPECT_EQ(recorder->Of("Text")[0].text, "12.5\nms");
 }
 
+// The longest search: a narrow text bound by the height (no width guess) with all 1,024
+// sizes open settles in 11 layouts after the template's size, at the largest size that
+// fits; a broken template height (no size below it) draws in the template's font.
+TEST_F(ZFontTemplateFitTest, EverySizeBelowTheCapIsSettledWithinTwelveLayouts) {
+  struct Case {
+    const char* xml;
+    bool fitted;
+  };
+  const Case cases[] = {{"<u size='3000,12' fontheight='1100'/>", true},
+                        {"<u size='3000,12' fontheight='1025'/>", true},
+                        {"<u size='3000,12' fontheight='0.5'/>", false}};
+  parameter.text = "1";
+  for (const Case& c : cases) {
+    ZImageButton* u = Units(c.xml);
+    ZFont* drawn = PaintFitted(u, c.xml);
+    ASSERT_NE(drawn, nullptr) << c.xml;
+    EXPECT_EQ(drawn != &u->fontTemplate.font, c.fitted) << c.xml;
+    EXPECT_LE(u->fontTemplate.fittingLayouts, 12) << c.xml;
+  }
+}
+
 // A knob's next text of the same width fits at the last text's size: the search tries
 // the template's size, the kept size and the one above it, and makes one face.
 TEST_F(ZFontTemplateFitTest, TheNextTextOfATurningKnobIsSettledFromTheLastFit) {
