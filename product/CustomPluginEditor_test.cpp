@@ -34,7 +34,9 @@
 #include "library/gui/fonts/ZTextLayout.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/templates/ZImageButton.h"
+#include "library/gui/templates/ZTemplateMenu.h"
 #include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/testing/ZFontTemplateTesting.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
@@ -658,18 +660,22 @@ TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenD
   }
 }
 
+// The editor's widths: 50, 75, 100, 150 and 200 % and one a border drag gives.
+constexpr int32_t kEditorWidths[] = {580, 870, 1160, 1740, 2320, 1333};
+
 // A value text is drawn whole: over every control that shows one, at every step of a
 // stepped value and 1,001 positions of a continuous one, at 50, 75, 100, 150 and 200 % and
 // at a width a border drag gives, the drawn text lays out in one line per line of the text
 // with every glyph inside its rectangle ("-24.00" at the Gain's minimum is wider than its
-// rectangle at the template's size, whose wrapping put the last "0" on a second line).
+// rectangle at the template's size, whose wrapping put the last "0" on a second line), in
+// the largest whole-pixel size that does.
 TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangleAtEverySize) {
   std::vector<ZImageButton*> texts;
   for (int32_t i = 0; i < editor->placements.Count(); ++i)
     if (auto* t = dynamic_cast<ZImageButton*>(editor->placements[i].control)) texts.push_back(t);
   ASSERT_EQ(texts.size(), 22u);
   int32_t fitted = 0;
-  for (int32_t width : {580, 870, 1160, 1740, 2320, 1333}) {
+  for (int32_t width : kEditorWidths) {
     SCOPED_TRACE(width);
     ResizeEditor(editor, painter, width);
     for (ZImageButton* t : texts) {
@@ -677,6 +683,7 @@ TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangle
       const int32_t items = t->value->GetItemCount();
       const int32_t positions = items > 1 ? items : 1001;
       ZBitmap picture(std::max(1, t->GetWidth()), std::max(1, t->GetHeight()));
+      ZLargerSizes larger;
       for (int32_t k = 0; k < positions; ++k) {
         t->value->SetNormalized(double(k) / (positions - 1));
         ZRecordingDrawer recorder(&picture);
@@ -684,33 +691,56 @@ TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangle
         t->PaintBackground(drawer);
         const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
         ASSERT_EQ(calls.size(), 1u) << Utf8Of(t->id);
-        const ZRecordingDrawer::Call& c = calls[0];
         const ZString text = t->fontTemplate.TransformText(t->boundParameter->GetText());
-        ASSERT_NE(c.font, nullptr);
-        fitted += c.font != &t->fontTemplate.font;
-        int32_t lines = 1;
-        for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
-        ZPlainTextSource source(text, c.font);
-        ZTextLayout layout(c.dest.left, c.dest.top, c.dest.right, c.dest.bottom, &source, c.flags);
-        EXPECT_EQ(layout.LineCount, lines) << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\"";
-        ZLayoutGlyph glyph;
-        int32_t glyphs = 0;
-        while (layout.NextGlyph(&glyph)) {
-          if (!glyph.Mask) continue;
-          ++glyphs;
-          const ZRect ink(glyph.MaskX, glyph.MaskY, glyph.MaskX + glyph.Mask->Width - 1,
-                          glyph.MaskY + glyph.Mask->Height - 1);
-          if (ink.Intersected(c.dest) != ink) {
-            ADD_FAILURE() << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\" leaves its rectangle";
-            break;
-          }
-        }
-        EXPECT_GT(glyphs, 0) << Utf8Of(t->id);
+        fitted += ZExpectWholeInTheLargestSize(calls[0], t->fontTemplate, text, larger, Utf8Of(t->id));
         if (HasFailure()) return;
       }
     }
   }
   // Some texts needed the smaller size.
+  EXPECT_GT(fitted, 0);
+}
+
+// The Length menus' choices are fitted as value texts are: every choice of both menus at
+// every size is drawn whole in the largest whole-pixel size that fits (at 50 % the ink of
+// the "2" ending the right-aligned "Straight 1/2" reached a pixel past the menu's right
+// edge at the template's size, and was cut there).
+TEST_F(CustomPluginEditorBuildTest, EveryLengthChoiceIsDrawnWholeInsideItsRectangleAtEverySize) {
+  std::vector<ZTemplateMenu*> menus;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* m = dynamic_cast<ZTemplateMenu*>(editor->placements[i].control)) menus.push_back(m);
+  ASSERT_EQ(menus.size(), 2u);
+  int32_t fitted = 0;
+  for (int32_t width : kEditorWidths) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    for (ZTemplateMenu* m : menus) {
+      ASSERT_NE(m->value, nullptr);
+      m->SetVisible(true);
+      const int32_t items = m->value->GetItemCount();
+      ASSERT_GT(items, 1) << Utf8Of(m->id);
+      ZBitmap picture(std::max(1, m->GetWidth()), std::max(1, m->GetHeight()));
+      // With SORVELIN_SCREENSHOTS, every choice of the first menu, one under the other.
+      ZBitmap strip(picture.Width, picture.Height * items);
+      ZLargerSizes larger;
+      for (int32_t k = 0; k < items; ++k) {
+        m->value->SetItem(k);
+        picture.Fill(ZColor::FromString(ZString("0C1B24FF")));
+        ZRecordingDrawer recorder(&picture);
+        ZControlDrawer drawer(&recorder, m);
+        m->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(m->id) << " " << k;
+        const ZString text = m->fontTemplate.TransformText(m->value->GetDisplayText());
+        fitted += ZExpectWholeInTheLargestSize(calls[0], m->fontTemplate, text, larger, Utf8Of(m->id) + " " + std::to_string(k));
+        if (HasFailure()) return;
+        for (int32_t y = 0; y < picture.Height; ++y)
+          for (int32_t x = 0; x < picture.Width; ++x) *strip.PixelAt(x, k * picture.Height + y) = *picture.PixelAt(x, y);
+      }
+      if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"); folder && m == menus[0])
+        strip.SavePNG(ZString((std::string(folder) + "/product_length_" + std::to_string(width) + ".png").c_str()));
+    }
+  }
   EXPECT_GT(fitted, 0);
 }
 
