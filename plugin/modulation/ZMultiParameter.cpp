@@ -417,7 +417,11 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     }
   } releasePlugin{parameterLock};
   ZLockable* listLock = held ? nullptr : &listLock_;
-  if (listLock && !listLock->Lock(wait, true, false)) return false;
+  if (listLock) {
+    // The audio thread's try of the shared list counts against its call's one try.
+    const bool shared = !wait && plugin_ && listLock == &plugin_->MultiParameterListLock();
+    if (!(shared ? plugin_->TryMultiParameterList() : listLock->Lock(wait, true, false))) return false;
+  }
   Release releaseList{listLock};
   if (links_.empty()) return true;
 

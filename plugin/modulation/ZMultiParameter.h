@@ -20,8 +20,8 @@
 // dependants) for the next block. The block operations (CheckTransition, ProcessBlock,
 // ProcessMeter) run on the audio thread under the plug-in's parameter lock, never wait for
 // the list lock and never allocate. The multiparameters of one plug-in share one list lock
-// (the plug-in's MultiParameterListLock), which its block path tries once per block. Reset,
-// storage and links allocate (GUI and loading threads).
+// (the plug-in's MultiParameterListLock), which its audio thread tries once per host call.
+// Reset, storage and links allocate (GUI and loading threads).
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -140,7 +140,7 @@ public:
   // applies it. Tries the list lock; a busy one leaves the targets for the next block.
   void ProcessBlock(int32_t samples);
   // The same with the list lock held by the caller (`listHeld`) or found busy: the
-  // plug-in's block path tries the lock its multiparameters share once per block.
+  // plug-in's block path tries the lock its multiparameters share once per host call.
   void ProcessBlockHeld(int32_t samples, bool listHeld);
   // Meter mode: the Value follows the first enabled link's target. Tries the list lock.
   void ProcessMeter(int32_t samples);
