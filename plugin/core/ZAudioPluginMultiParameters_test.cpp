@@ -538,6 +538,81 @@ TEST(ZAudioPluginMultiParametersThreads, ABusyListIsTriedOncePerHostCallAndTheNe
   EXPECT_NEAR(plugin.T(1), 0.75, 1e-12) << "and the update left by the busy call";
 }
 
+// A disabled Normal or Banks multiparameter without Speed has nothing to glide and maps
+// nothing: once its Value moved (or with an update left by a busy list when it was
+// switched off), the blocks run whole again and post nothing for it. Enabled again, it
+// maps its Value at the next block.
+TEST(ZAudioPluginMultiParameters, ADisabledMultiparameterWithoutSpeedRestsAfterItsValueMoved) {
+  struct Posts : ZEventReceiver {
+    int runs = 0;
+    void On(const ZParameterEvent&) { ++runs; }
+  };
+  const struct Case {
+    const char* what;
+    int32_t mode;
+    bool retry;  // moved while enabled, through a busy list, then switched off
+  } cases[] = {
+      {"Normal", ZMultiParameter::kNormal, false},
+      {"Banks", ZMultiParameter::kBanks, false},
+      {"Normal, an update left for the next block", ZMultiParameter::kNormal, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockRig rig(4096);
+    BlockMacros& plugin = *rig.plugin;
+    ZMultiParameter& m = plugin.M(0);
+    ZTargetParameter& link = Follow(m, TargetName(0));
+    for (int32_t k = 0; k < ZTargetParameter::kBankValueCount; ++k) link.BankValues[k] = k % 2;
+    m.Mode = c.mode;
+    m.BankCount = 2;
+    m.Value.Write(0.0);
+    m.ResetRuntime();
+    m.UpdateTargets(false, true);
+    ASSERT_NEAR(plugin.T(0), 0.0, 1e-12);
+    auto enable = [&m](bool on) {
+      m.Enabled.SetOn(on);
+      m.Enabled.NotifyChanged();
+    };
+    if (!c.retry) enable(false);
+    // A meter keeps the multiparameters' block pass running, as the product's do.
+    Follow(plugin.M(1), TargetName(1));
+    plugin.M(1).Mode = ZMultiParameter::kMeter;
+    ZMultiParameter::CheckTimedWork(plugin);
+    ASSERT_TRUE(plugin.MultiParametersTimed.load());
+    rig.Run();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    Posts posts;
+    m.Value.DeferredChangeEvent().Subscribe(&posts, &Posts::On);
+
+    const std::vector<int32_t> whole(4, 1024);
+    plugin.multi = &m;
+    plugin.change = 1.0;  // inside the call, as a modulator moves it
+    if (c.retry) {
+      {
+        ZLockHolder editor(plugin.MultiParameterListLock());
+        rig.Run();
+      }
+      enable(false);
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      posts.runs = 0;
+      rig.Run();
+    } else {
+      rig.Run();
+    }
+    EXPECT_EQ(plugin.Lengths(), whole);
+    rig.Run();
+    EXPECT_EQ(plugin.Lengths(), whole);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(posts.runs, 0);
+    EXPECT_NEAR(plugin.T(0), 0.0, 1e-12) << "disabled, it maps nothing";
+
+    enable(true);
+    rig.Run();
+    EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{32, 1024, 1024, 1024, 992}));
+    EXPECT_NEAR(plugin.T(0), 1.0, 1e-12) << "enabled again, the next block maps its Value";
+  }
+}
+
 // A host change that an adapter's process call applies before its block (as VST 3 does with
 // the call's parameter changes), here in the first call, before any block ran: on the audio
 // thread the update only tries the link list; a busy list leaves the mapping to the block.
