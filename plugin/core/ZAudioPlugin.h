@@ -844,8 +844,13 @@ public:
     return i >= 0 && size_t(i) < multiParameters_.size() ? multiParameters_[size_t(i)].get() : nullptr;
   }
   // The lock all multiparameters' link lists share: every list change takes it (after
-  // the table lock); the block path tries it once per block.
+  // the table lock); the audio thread only tries it, through TryMultiParameterList.
   ZCriticalSection& MultiParameterListLock() { return multiParameterListLock_; }
+  // One try of that lock in the calling thread's host call: once a try failed in the call,
+  // later ones (the next sub-block's, an update's inside the block) fail at once and the
+  // work waits for the next call. True: held, released with Unlock(true). Audio thread;
+  // never waits.
+  bool TryMultiParameterList();
   // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
   // CheckTimedWork); and this block's run flags (CheckMultiParameters).
   std::atomic<bool> MultiParametersTimed{false};
@@ -1306,6 +1311,7 @@ private:
   ZPluginDefinition* presetDefinition_ = nullptr;
   // The definition's display lock as the audio thread tries it.
   CallTries displayTries_;
+  CallTries multiParameterListTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;
