@@ -437,7 +437,8 @@ TEST_F(ZDrawerOpenGLWindowTest, OnAHardwareRendererEverySwapShowsAFrameDrawnWhol
       framesAtLastSwap.clear();
       scene.run();
       EXPECT_FALSE(swaps.empty());
-      for (size_t i = 0; i < swaps.size(); ++i) EXPECT_TRUE(swaps[i].afterFrame) << "swap " << i << " of " << swaps.size();
+      for (size_t i = 0; i < swaps.size(); ++i)
+        EXPECT_TRUE(swaps[i].afterFrame) << "swap " << i << " of " << swaps.size();
     }
   ZGLXLayer::SetSwapHook(previousHook);
   ZDrawerOpenGL::SetRendererQuery(previousQuery);
