@@ -167,8 +167,8 @@ struct Capture {
 enum class Omission { kNone, kKnob, kValueText, kBackground };
 
 // Which windows a paint shows: all of them; the editor opened; or those the planted
-// faults are in (the editor without its background below 200 %, opened at 200 %, and
-// the main menu).
+// faults are in (the editor without its background below 200 %, opened at 200 %, the
+// main menu and the preset browser).
 enum class Shots { kAll, kOpened, kPlanted };
 
 // Where a planted fault drew, in window coordinates, once it did.
@@ -296,7 +296,7 @@ private:
   std::function<void(ZMenu&)> show_;
 };
 
-// The worst figures met per rule and kind of cell, and the limits.
+// The worst figures met per rule and kind of cell.
 class Figures {
 public:
   void Add(const ZComparison& c) {
@@ -467,7 +467,9 @@ protected:
     EXPECT_EQ(editor->GetHeight(), height);
     const ZNativeWindow* record = ZWindowSystem::FindRecord(editor);
     EXPECT_TRUE(record && record->openGLDrawer.HasContext() == openGL) << Utf8Of(record->openGLDrawer.GetErrorText());
-    if (openGL) EXPECT_EQ(record->openGLDrawer.HasFrameBuffer(), gpu == 1);
+    if (openGL) {
+      EXPECT_EQ(record->openGLDrawer.HasFrameBuffer(), gpu == 1);
+    }
     const auto save = [&](const Capture& c) {
       ZSaveTestPicture(c.pixels, "drawers_" + std::to_string(percent) + "_" + drawer + "_" + c.what);
     };
@@ -784,7 +786,9 @@ TEST_F(CustomPluginEditorDrawersTest, TheComparisonFindsAKnobAValueTextOrTheBack
       bool found = false;
       for (const std::string& f : failed) {
         found |= over.count(f) > 0;
-        if (c.omission != Omission::kBackground) EXPECT_EQ(over.count(f), 1u) << f << " fails";
+        if (c.omission != Omission::kBackground) {
+          EXPECT_EQ(over.count(f), 1u) << f << " fails";
+        }
       }
       EXPECT_TRUE(found) << failed.size() << " cells fail, none of them over the planted control";
     }

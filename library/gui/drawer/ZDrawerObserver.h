@@ -103,13 +103,13 @@ public:
     if (Depth()++ > 0) return;
     observer_ = observer;
     target_ = target;
-    operation_ = describe();
-    observer_->Before(*target_, operation_);
+    Current() = describe();
+    observer_->Before(*target_, Current());
   }
   ~ZObservedDrawing() {
     if (!counted_) return;
     --Depth();
-    if (observer_) observer_->After(*target_, operation_);
+    if (observer_) observer_->After(*target_, Current());
   }
   ZObservedDrawing(const ZObservedDrawing&) = delete;
   ZObservedDrawing& operator=(const ZObservedDrawing&) = delete;
@@ -119,8 +119,12 @@ private:
     thread_local int32_t depth = 0;
     return depth;
   }
+  // The outermost operation's description (one at a time per thread).
+  static ZDrawerOperation& Current() {
+    thread_local ZDrawerOperation operation;
+    return operation;
+  }
   ZDrawerObserver* observer_ = nullptr;
   ZBitmap* target_ = nullptr;
-  ZDrawerOperation operation_;
   bool counted_ = false;
 };

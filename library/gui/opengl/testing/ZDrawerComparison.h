@@ -410,8 +410,9 @@ private:
 };
 
 // The result of one comparison: the cells that fail with their reasons, and the worst
-// figure met per rule and cell kind (per-pixel rules: the largest channel difference;
-// band rules: the band's mean; block rules: the largest block mean).
+// figure met per rule (named with its limit) and cell kind (per-pixel rules: the largest
+// channel difference; band rules: the band's mean, rounded; block rules: the largest block
+// mean).
 struct ZComparison {
   struct Failure {
     int32_t cell;
@@ -539,7 +540,7 @@ inline ZComparison ZCompareByRules(const ZBitmap& reference, const ZBitmap& othe
       if (c.bandCount[band] == 0) continue;
       const double mean = double(c.bandSum[band]) / double(c.bandCount[band]);
       const std::string rule = band == 0 ? "edge band mean" : "enlarged picture edge band mean";
-      int32_t& slot = result.worst[{rule, kind}];
+      int32_t& slot = result.worst[{rule + " (below " + std::to_string(kEdgeBandMean) + ")", kind}];
       slot = std::max(slot, int32_t(mean + 0.5));
       if (!(mean < double(kEdgeBandMean)))
         result.failures.push_back({i, name + ": " + rule + " " + std::to_string(mean) + " over " +
@@ -549,7 +550,7 @@ inline ZComparison ZCompareByRules(const ZBitmap& reference, const ZBitmap& othe
     for (int32_t r = 0; r < kPixelRuleCount; ++r) {
       if (c.count[r] == 0) continue;
       const ZPixelRule rule = ZPixelRule(r);
-      int32_t& slot = result.worst[{ZPixelRuleName(rule), kind}];
+      int32_t& slot = result.worst[{std::string(ZPixelRuleName(rule)) + " (within " + std::to_string(LimitOf(rule)) + ")", kind}];
       slot = std::max(slot, c.worst[r]);
       if (c.over[r] > 0)
         result.failures.push_back({i, name + ": " + ZPixelRuleName(rule) + ", " + std::to_string(c.over[r]) +
