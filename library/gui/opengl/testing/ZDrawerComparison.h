@@ -249,16 +249,23 @@ public:
           for (int32_t dx = -1; dx <= 1 && !edge; ++dx) edge = !isChanged(x + dx, y + dy);
         seed[size_t(y) * size_t(w) + size_t(x)] = edge;
       }
+    // Grown by `grow` each way: across the rows, then down the columns.
+    const int32_t gw = w + 2 * grow, gh = h + 2 * grow;
+    std::vector<uint8_t> across(size_t(gw) * size_t(h), 0), grown(size_t(gw) * size_t(gh), 0);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (seed[size_t(y) * size_t(w) + size_t(x)])
+          std::fill_n(across.begin() + ptrdiff_t(y) * gw + x, 2 * grow + 1, uint8_t(1));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < gw; ++x)
+        if (across[size_t(y) * size_t(gw) + size_t(x)])
+          for (int32_t dy = 0; dy <= 2 * grow; ++dy) grown[size_t(y + dy) * size_t(gw) + size_t(x)] = 1;
     Map& map = MapOf(target);
     const ZRect limit = Area(target, ZRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        if (!seed[size_t(y) * size_t(w) + size_t(x)]) continue;
-        for (int32_t dy = -grow; dy <= grow; ++dy)
-          for (int32_t dx = -grow; dx <= grow; ++dx) {
-            const int32_t u = area_.left + x + dx, v = area_.top + y + dy;
-            if (limit.Contains(u, v)) Put(map, u, v, rule, false);
-          }
+    for (int32_t y = 0; y < gh; ++y)
+      for (int32_t x = 0; x < gw; ++x) {
+        const int32_t u = area_.left + x - grow, v = area_.top + y - grow;
+        if (grown[size_t(y) * size_t(gw) + size_t(x)] && limit.Contains(u, v)) Put(map, u, v, rule, false);
       }
   }
 
@@ -504,13 +511,19 @@ inline ZComparison ZCompareByRules(const ZBitmap& reference, const ZBitmap& othe
     for (int32_t bx = 0; bx < w; bx += 4) {
       int32_t sa[3] = {}, sb[3] = {}, count = 0;
       ZPixelRule loosest = ZPixelRule::kExact;
-      std::map<int32_t, int32_t> owners;
+      // The cells of the block's pixels and how many each holds.
+      std::pair<int32_t, int32_t> owners[16];
+      int32_t cellCount = 0;
       for (int32_t y = by; y < std::min(by + 4, h); ++y)
         for (int32_t x = bx; x < std::min(bx + 4, w); ++x) {
           const ZPixelRule rule = ruleAt(x, y);
           if (!IsBlockRule(rule)) continue;
           loosest = std::max(loosest, rule);
-          ++owners[cells.Owner(x, y)];
+          const int32_t owner = cells.Owner(x, y);
+          int32_t k = 0;
+          while (k < cellCount && owners[k].first != owner) ++k;
+          if (k == cellCount) owners[cellCount++] = {owner, 0};
+          ++owners[k].second;
           ++count;
           for (int k = 0; k < 3; ++k) {
             sa[k] += int32_t((reference.Pixels[x + y * w] >> (8 * k)) & 255u);
@@ -520,9 +533,12 @@ inline ZComparison ZCompareByRules(const ZBitmap& reference, const ZBitmap& othe
       if (count == 0) continue;
       int32_t mean = 0;
       for (int k = 0; k < 3; ++k) mean = std::max(mean, (std::abs(sa[k] - sb[k]) + count / 2) / count);
-      int32_t cell = owners.begin()->first;
-      for (const auto& [c, k] : owners)
-        if (k > owners[cell]) cell = c;
+      int32_t cell = owners[0].first, most = owners[0].second;
+      for (int32_t k = 1; k < cellCount; ++k)
+        if (owners[k].second > most) {
+          cell = owners[k].first;
+          most = owners[k].second;
+        }
       PerCell& c = per[size_t(cell)];
       const int32_t r = int32_t(loosest);
       ++c.count[r];
