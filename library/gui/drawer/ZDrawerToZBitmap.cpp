@@ -206,7 +206,8 @@ void ZDrawerToZBitmap::BitBlt(int32_t left, int32_t top, int32_t right, int32_t 
     ZDrawerOperation o;
     o.kind = ZDrawerOperation::Kind::kBlit;
     o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.source = ZDrawerOperation::Box(sx, sy, int64_t(sx) + o.bounds.right - o.bounds.left, int64_t(sy) + o.bounds.bottom - o.bounds.top);
+    o.source = ZDrawerOperation::Box(sx, sy, int64_t(sx) + o.bounds.right - o.bounds.left,
+                                     int64_t(sy) + o.bounds.bottom - o.bounds.top);
     o.picture = source;
     o.opacity = opacity;
     o.blendOp = blendOp;

@@ -99,7 +99,8 @@ void ZDrawerToZBitmap::RotatedBlt(int32_t left, int32_t top, int32_t right, int3
     o.destination = ZDrawerOperation::Box(left, top, right, bottom);
     // The turned square's corners reach beyond it by up to (sqrt 2 - 1) / 2 of its side.
     const int64_t side = std::max(o.destination.Width(), o.destination.Height());
-    o.bounds = ZDrawerOperation::Box(o.destination.left, o.destination.top, o.destination.right, o.destination.bottom, side / 4 + 2);
+    o.bounds = ZDrawerOperation::Box(o.destination.left, o.destination.top, o.destination.right,
+                                     o.destination.bottom, side / 4 + 2);
     o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
     o.picture = source;
     o.opacity = opacity;

@@ -110,7 +110,8 @@ void ZDrawerToZBitmap::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t 
   const ZObservedDrawing observed(Target, [&] {
     ZDrawerOperation o;
     o.kind = ZDrawerOperation::Kind::kTriangle;
-    o.bounds = ZDrawerOperation::Box(std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}), std::max({y1, y2, y3}), 1);
+    o.bounds = ZDrawerOperation::Box(std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}),
+                                     std::max({y1, y2, y3}), 1);
     o.color = color;
     o.blendOp = blendOp;
     return o;

@@ -67,7 +67,8 @@ void ZDrawerToZBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, ZColor col
   const ZObservedDrawing observed(Target, [&] {
     ZDrawerOperation o;
     o.kind = ZDrawerOperation::Kind::kCircleOutline;
-    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius, int64_t(cy) + radius, 1);
+    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                                     int64_t(cy) + radius, 1);
     o.radius = radius;
     o.color = color;
     o.blendOp = blendOp;
@@ -88,7 +89,8 @@ void ZDrawerToZBitmap::FillCircle(int32_t cx, int32_t cy, int32_t radius, ZColor
   const ZObservedDrawing observed(Target, [&] {
     ZDrawerOperation o;
     o.kind = ZDrawerOperation::Kind::kDisc;
-    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius, int64_t(cy) + radius, 1);
+    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                                     int64_t(cy) + radius, 1);
     o.radius = radius;
     o.color = color;
     o.blendOp = blendOp;

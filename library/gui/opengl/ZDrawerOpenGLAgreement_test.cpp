@@ -202,11 +202,14 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       // The software drawer's enlargement lands up to 7 levels below the exact bilinear
       // sample (which OpenGL gives) and aligns the end pixels rather than the centres.
       {"stretchblt double", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr,
+       kEnlargedPicture},
       {"stretchblt across", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr,
+       kEnlargedPicture},
       {"stretchblt down", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr,
+       kEnlargedPicture},
       // Drawn smaller, as the editor's background and knobs are below 200 %.
       {"stretchblt half", Rule::kBlockMeans,
        [&](ZDrawer& d) { d.StretchBlt(10, 10, 69, 49, &art, 0, 0, 119, 79, 255, 12); }, nullptr, kReducedBlocks},

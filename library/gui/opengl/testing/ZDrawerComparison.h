@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,7 +45,7 @@ enum class ZPixelRule : uint8_t {
   kGradient,  // gradient fills: per pixel, with the gradient's tolerance
   kEnlarged,  // pictures drawn larger: per pixel away from the picture's edges, band means at them
   kEdgeBand,  // the 1-pixel band around what smoothed lines, outlines and tessellated shapes drew
-  kTurned,    // the rest: means of 4 x 4 blocks
+  kTurned,    // pictures turned, drawn smaller, cut to an arc: means of 4 x 4 blocks
   kReduced,
   kArc,
 };
@@ -566,7 +566,8 @@ inline ZComparison ZCompareByRules(const ZBitmap& reference, const ZBitmap& othe
     for (int32_t r = 0; r < kPixelRuleCount; ++r) {
       if (c.count[r] == 0) continue;
       const ZPixelRule rule = ZPixelRule(r);
-      int32_t& slot = result.worst[{std::string(ZPixelRuleName(rule)) + " (within " + std::to_string(LimitOf(rule)) + ")", kind}];
+      const std::string named = std::string(ZPixelRuleName(rule)) + " (within " + std::to_string(LimitOf(rule)) + ")";
+      int32_t& slot = result.worst[{named, kind}];
       slot = std::max(slot, c.worst[r]);
       if (c.over[r] > 0)
         result.failures.push_back({i, name + ": " + ZPixelRuleName(rule) + ", " + std::to_string(c.over[r]) +
