@@ -410,6 +410,16 @@ void ZAudioPlugin::SetupLatencyLines() {
     ring.Zero();
   }
   SizeLines(dryLines_, total > 0 ? m * b : 0, total);
+  // The dry pass's line: the channels a pass gives out on every bus with an output, as long
+  // as the latest a pass may read a block plus one block. A top-level plug-in passes as late
+  // as its host was told, which may still be the latency before this set-up.
+  const int32_t passed = std::min(std::max(hostChannelsPerBus_, processedChannels_), GetChannelStride());
+  const int32_t delay = std::max(parent_ || optionEnableLatencyReporting ? total : 0, 0);
+  passDelay_.store(delay, std::memory_order_relaxed);
+  int32_t longest = std::max(total, 0);
+  if (!parent_)
+    if (ZAudioPluginInterface* host = GetHostInterface()) longest = std::max(longest, host->GetLatency());
+  passLine_.Reserve(b * passed, longest > 0 ? longest + std::max(preparedRequest_, 1) : 0);
   // The input measurement waits for the plug-in's whole latency, reported or not.
   agcEnabled_ = optionAGC;
   if (agcEnabled_) {

@@ -45,6 +45,7 @@
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZMenuRowDescription.h"
 #include "plugin/core/ZLimiterPair.h"
+#include "plugin/core/ZPassLine.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
 #include "plugin/core/ZPluginOversampler.h"
@@ -573,6 +574,13 @@ public:
   int32_t GetSmartInterpolationLength() const { return smartInterpolationLength_; }
   // The channels per bus a busy block passes through (published by every set-up).
   int32_t GetPassThroughChannels() const { return passChannels_.load(std::memory_order_acquire); }
+  // How late a dry block gives out its input: a top-level plug-in by the latency its host
+  // was told (without a host, the one it would report), a hosted module by its own.
+  int32_t GetPassDelay() const;
+  // A dry block of the first bus from a host's own lists (`count` channels, a null input
+  // for silence), delayed by GetPassDelay through the line every block writes. Audio
+  // thread; no allocation, no lock.
+  void PassFirstBus(const float* const* inputs, float* const* outputs, int32_t count, int32_t frames);
   static constexpr float kBrokenInput = 100000.0f;
   static constexpr float kSilence = 1e-8f;
 
@@ -1072,8 +1080,14 @@ private:
   // Block processing helpers (ZAudioPluginProcess.cpp, ZAudioPluginSubBlocks.cpp).
   void SizeBlockBuffers();
   void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
-  // The input copied to the output in the processed and extra channels; nothing else.
-  void PassThrough(float** inputs, float** outputs, int32_t frames);
+  // The input given out in the processed and extra channels, GetPassDelay late; nothing
+  // else. `written`: the block already wrote this input to the pass line.
+  void PassThrough(float** inputs, float** outputs, int32_t frames, bool written = false);
+  // The pass line's channels as the published layout lists them: the inputs of the buses
+  // that have an output, channel by channel; returns the count.
+  int32_t PassLineChannels(float* const* list, const float** lined, int32_t room) const;
+  // A block's input into the pass line (the block holds the processing lock).
+  void WritePassLine(float** inputs, int32_t frames);
   // The copy of PassesInputUnchanged's blocks, when the frame has nothing of its own to
   // do in them; false (nothing done) otherwise.
   bool PassUnchangedBlock(float** inputs, float** outputs, int32_t frames);
@@ -1153,6 +1167,10 @@ private:
   std::vector<ZDelayLine> unprocessedLines_;
   std::vector<ZRingBuffer> differenceLines_;
   std::vector<ZDelayLine> dryLines_;
+  // Every block's input, for a dry pass that keeps the latency; its delay when no host
+  // tells it (SetupLatencyLines).
+  ZPassLine passLine_;
+  std::atomic<int32_t> passDelay_{0};
 
   int32_t sleepCountdown_ = 0;
   bool sleepTailAsked_ = false;

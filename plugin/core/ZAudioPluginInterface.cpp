@@ -337,10 +337,13 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   const int32_t stride = owned_->GetChannelStride();
   const int32_t inBuses = owned_->GetInputCount();
   const int32_t outBuses = owned_->GetOutputCount();
-  // Lists sized for another layout (a set-up under way on another thread): nothing now.
-  if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride) return;
+  // Lists sized for another layout (a set-up on another thread has not sized them yet):
+  // the input passes on, as late as the blocks around it.
   const int32_t chunk = int32_t(outputScratch_.size());
-  if (chunk <= 0) return;
+  if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride || chunk <= 0) {
+    PassThroughBusy(inputs, GetInputChannels(), outputs, GetOutputChannels(), frames);
+    return;
+  }
 
   ZPlaybackInfo transport = transport_;
   const double rate = owned_->GetSampleRate();
@@ -371,15 +374,16 @@ int32_t ZAudioPluginInterface::PassThroughBusy(float* const* inputs, int32_t inp
   // The first bus's channels are the first entries whatever the layout. The input is
   // checked as on the processing path: a broken channel passes as silence.
   const int32_t given = std::min(GetInputChannels(), inputCount);
-  const int32_t channels = std::min({GetOutputChannels(), outputCount, owned_->GetPassThroughChannels()});
+  const int32_t channels = std::clamp(std::min({GetOutputChannels(), outputCount, owned_->GetPassThroughChannels()}), 0,
+                                      ZPassLine::kMaxChannels);
+  const float* ins[ZPassLine::kMaxChannels];
   for (int32_t c = 0; c < channels; ++c) {
-    float* out = outputs[c];
-    if (!out) continue;
     const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
-    if (!in || IsBrokenChannel(in, frames)) std::memset(out, 0, sizeof(float) * size_t(frames));
-    else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
+    ins[c] = in && !IsBrokenChannel(in, frames) ? in : nullptr;
   }
-  return std::max(channels, 0);
+  // As late as the processed blocks around it: the plug-in's line has their input too.
+  owned_->PassFirstBus(ins, outputs, channels, frames);
+  return channels;
 }
 
 ZString ZAudioPluginInterface::GetSettingsRootName() const {
