@@ -516,9 +516,15 @@ void ZAudioPlugin::UpdateSleepOption() {
 }
 
 void ZAudioPlugin::UpdateOversampling() {
-  int32_t index = oversamplingNormal_.Value().Get();
-  if (IsOffline()) index = std::max(index, oversamplingOffline_.Value().Get());
-  factor_ = kFactors[std::clamp(index, 0, kOversamplingChoices - 1)];
+  const int32_t normal = std::clamp(oversamplingNormal_.Value().Get(), 0, kOversamplingChoices - 1);
+  const int32_t offline = std::clamp(std::max(normal, oversamplingOffline_.Value().Get()), 0, kOversamplingChoices - 1);
+  if (kFactors[offline] != kFactors[normal]) {
+    // At once too: a level change meanwhile sets up rather than keeping a wrong factor.
+    ZAudioPlugin& top = TopLevel();
+    top.levelSizing_.store(true, std::memory_order_release);
+    top.levelSized_.store(true, std::memory_order_release);
+  }
+  factor_ = kFactors[IsOffline() ? offline : normal];
 }
 
 void ZAudioPlugin::AdjustChannelCount(int32_t& count) { count = std::max(count, minChannelCount_); }
@@ -538,12 +544,15 @@ void ZAudioPlugin::Setup() {
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   SetInSetup(true);
+  // The tree's modules are set up inside: what their oversampling makes of the level.
+  if (!parent_) levelSizing_.store(false, std::memory_order_release);
   try {
     Setup_Locked();
   } catch (...) {
     SetInSetup(false);
     throw;
   }
+  if (!parent_) levelSized_.store(levelSizing_.load(std::memory_order_acquire), std::memory_order_release);
   SetInSetup(false);
 }
 

@@ -831,8 +831,19 @@ public:
     if (on) state_.fetch_or(bit, std::memory_order_acq_rel);
     else state_.fetch_and(~bit, std::memory_order_acq_rel);
   }
-  bool IsOffline() const { return HasState(kOffline); }
+  // A hosted module renders as its tree's top does, so the top's level reaches its
+  // modules' blocks without a set-up.
+  bool IsOffline() const {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->HasState(kOffline);
+  }
   void SetOffline(bool on) { SetState(kOffline, on); }
+  // Whether the host's process level changes what a set-up makes (a plug-in of the tree
+  // oversamples offline by another factor): then a level change needs a set-up, else the
+  // blocks read the level as they come. The top-level plug-in's answer as of the latest
+  // set-up (true before the first). Any thread.
+  bool ProcessLevelSizes() { return TopLevel().levelSized_.load(std::memory_order_acquire); }
 
   int32_t GetSleepCountdown() const { return sleepCountdown_; }
   bool IsSleepTailAsked() const { return sleepTailAsked_; }
@@ -1244,6 +1255,8 @@ private:
   std::vector<float*> modeIn_, modeOut_, compactIn_, compactOut_, loopIn_, loopOut_;
   std::vector<float> copyData_, modeData_, zeros_, dryScratch_;
   std::atomic<bool> latencyDue_{false};
+  // ProcessLevelSizes: gathered by the top's set-up from its tree, and published after it.
+  std::atomic<bool> levelSizing_{false}, levelSized_{true};
   // The layout as the last set-up left it, for blocks that find a set-up running.
   std::atomic<int32_t> passStride_{2}, passInBuses_{1}, passOutBuses_{1}, passChannels_{2};
   std::atomic<uint8_t> updateFlags_{0};
