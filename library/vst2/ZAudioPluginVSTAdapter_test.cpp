@@ -324,14 +324,22 @@ TEST(ZAudioPluginVSTAdapter, AProcessLevelChangeSetsUpOnlyOutsideTheAudioCall) {
     const char* name;
     int32_t offlineChoice;
     int32_t offlineFactor;
-  } cases[] = {{"the same oversampling", 0, 1}, {"2x offline", 1, 2}};
+    bool chosenWhilePlaying;  // through the selector's change, which sets nothing up in real time
+  } cases[] = {{"the same oversampling", 0, 1, false}, {"2x offline", 1, 2, false}, {"2x offline chosen while playing", 1, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
-    rig.plugin->OversamplingOffline().Value().Set(c.offlineChoice);
     rig.plugin->HighQualityOversampling().SetOn(true);
-    rig.Dispatch(effMainsChanged, 0, 0);
-    rig.Dispatch(effMainsChanged, 0, 1);
+    if (c.chosenWhilePlaying) {
+      rig.Process();
+      rig.plugin->OversamplingOffline().Value().Set(c.offlineChoice);
+      rig.plugin->OversamplingOffline().PostChange();
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+    } else {
+      rig.plugin->OversamplingOffline().Value().Set(c.offlineChoice);
+      rig.Dispatch(effMainsChanged, 0, 0);
+      rig.Dispatch(effMainsChanged, 0, 1);
+    }
     rig.Process();
     const bool sized = c.offlineFactor != 1;
     ASSERT_EQ(rig.plugin->ProcessLevelSizes(), sized);

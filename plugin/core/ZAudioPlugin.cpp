@@ -518,13 +518,18 @@ void ZAudioPlugin::UpdateSleepOption() {
 void ZAudioPlugin::UpdateOversampling() {
   const int32_t normal = std::clamp(oversamplingNormal_.Value().Get(), 0, kOversamplingChoices - 1);
   const int32_t offline = std::clamp(std::max(normal, oversamplingOffline_.Value().Get()), 0, kOversamplingChoices - 1);
-  if (kFactors[offline] != kFactors[normal]) {
-    // At once too: a level change meanwhile sets up rather than keeping a wrong factor.
-    ZAudioPlugin& top = TopLevel();
-    top.levelSizing_.store(true, std::memory_order_release);
-    top.levelSized_.store(true, std::memory_order_release);
-  }
+  NoteLevelSizing();
   factor_ = kFactors[IsOffline() ? offline : normal];
+}
+
+void ZAudioPlugin::NoteLevelSizing() {
+  const int32_t normal = std::clamp(oversamplingNormal_.Value().Get(), 0, kOversamplingChoices - 1);
+  const int32_t offline = std::clamp(std::max(normal, oversamplingOffline_.Value().Get()), 0, kOversamplingChoices - 1);
+  if (kFactors[offline] == kFactors[normal]) return;
+  // At once too: a level change meanwhile sets up rather than keeping a wrong factor.
+  ZAudioPlugin& top = TopLevel();
+  top.levelSizing_.store(true, std::memory_order_release);
+  top.levelSized_.store(true, std::memory_order_release);
 }
 
 void ZAudioPlugin::AdjustChannelCount(int32_t& count) { count = std::max(count, minChannelCount_); }
@@ -746,6 +751,8 @@ void ZAudioPlugin::OnOversamplingChanged(const ZParameterEvent&) {
 }
 
 void ZAudioPlugin::OnOfflineOversamplingChanged(const ZParameterEvent&) {
+  // In real time nothing is set up now, but the next change of the level must be.
+  if (!IsOffline()) NoteLevelSizing();
   if (IsOffline()) UpdateLatency();
 }
 

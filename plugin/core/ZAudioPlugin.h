@@ -1257,6 +1257,8 @@ private:
   std::atomic<bool> latencyDue_{false};
   // ProcessLevelSizes: gathered by the top's set-up from its tree, and published after it.
   std::atomic<bool> levelSizing_{false}, levelSized_{true};
+  // Marks the top's ProcessLevelSizes when this plug-in oversamples offline by another factor.
+  void NoteLevelSizing();
   // The layout as the last set-up left it, for blocks that find a set-up running.
   std::atomic<int32_t> passStride_{2}, passInBuses_{1}, passOutBuses_{1}, passChannels_{2};
   std::atomic<uint8_t> updateFlags_{0};

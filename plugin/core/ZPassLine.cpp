@@ -17,7 +17,7 @@ void ZPassLine::Reserve(int32_t channels, int32_t samples) {
   delete returned_.exchange(nullptr, std::memory_order_acq_rel);
   if (channels <= 0 || samples <= 0) return;
   // A power of two: positions wrap by a mask, the same in every storage.
-  const int32_t capacity = int32_t(std::bit_ceil(uint32_t(std::min(samples, 1 << 24))));
+  const int32_t capacity = int32_t(std::bit_ceil(uint32_t(std::min(samples, 1 << 20))));
   const int32_t c = std::max(std::min(channels, kMaxChannels), reservedChannels_);
   const int32_t n = std::max(capacity, reservedCapacity_);
   if (c == reservedChannels_ && n == reservedCapacity_) return;
