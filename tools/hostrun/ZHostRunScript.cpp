@@ -41,9 +41,12 @@ constexpr double kSilenceFrom = 8.6, kSilenceTo = 13.6;
 // Only parameters move from here to the bypass: a block passed dry here is a fault.
 constexpr double kMovingFrom = 5.7;
 // The host renders offline for a moment while only parameters move, then plays in real
-// time again; no block passes dry from here to just before the bypass. Late in the stretch
-// above: a VST 3 host sets up for each mode, after which the echoes fill again.
-constexpr double kOfflineFrom = 7.4, kOfflineTo = 7.6, kFlipWatchedTo = 7.95;
+// time again: from the first block here that follows no set-up of the host's or the
+// plug-in's own (none in flight, none just before), at the latest from kOfflineLatest
+// (then unjudged: a set-up's dry blocks would be taken for the flip's). No judged block
+// passes dry from the flip until a while after the way back. Late in the stretch above: a
+// VST 3 host sets up for each mode, after which the echoes fill again.
+constexpr double kOfflineFrom = 7.2, kOfflineLatest = 7.3, kOfflineFor = 0.2, kFlipWatchedFor = 0.45;
 // The input's recent past (a power of two), for outputs as late as the reported latency.
 constexpr int64_t kPast = int64_t(1) << 17;
 // Parameters that leave the effect audible (no bypass, dry/wet, on/off or mode switch).
@@ -415,7 +418,12 @@ private:
     const int64_t slowMicros = SlowMicros();
     // Whether the guard counted a dry block in the call (reading a count takes no lock).
     const ZRealTimeWatch dryCount;
-    bool wasSilent = false, wasBypassed = false, slept = false, wasOffline = false;
+    bool wasSilent = false, wasBypassed = false, slept = false;
+    // The cycle's flip: not yet, offline since flipAt, or done.
+    enum class Flip { kAhead, kOffline, kDone } flip = Flip::kAhead;
+    int64_t flipAt = 0;
+    bool flipJudged = false;
+    int cycleSeen = -1;
     int64_t silenceFrom = 0;
     int64_t block = 0;
     for (int64_t pos = 0; pos < total_; pos += n, ++block) {
@@ -443,14 +451,23 @@ private:
           in[c][size_t(i)] = silent ? 0.0f : noise(random);
           past[c][size_t((pos + i) & (kPast - 1))] = in[c][size_t(i)];
         }
-      const bool offline = entry_->HasProcessLevel() && u >= kOfflineFrom && u < kOfflineTo;
-      const bool aroundFlip = entry_->HasProcessLevel() && u >= kOfflineFrom && u < kFlipWatchedTo;
-      if (offline != wasOffline) {
-        if (offline) ++counts_.levelFlips;
-        // A host call that set the plug-in up again: its echoes fill again after it.
-        if (entry_->SetProcessLevel(offline)) Quiet(pos);
-        wasOffline = offline;
+      if (int(t / kCycle) != cycleSeen) {
+        cycleSeen = int(t / kCycle);
+        flip = Flip::kAhead;
       }
+      const bool settled = inFlight_.load() == 0 && pos >= quietUntil_.load();
+      if (flip == Flip::kAhead && entry_->HasProcessLevel() && u >= kOfflineFrom && (settled || u >= kOfflineLatest)) {
+        ++counts_.levelFlips;
+        flip = Flip::kOffline;
+        flipAt = pos;
+        flipJudged = settled;
+        // A host call that set the plug-in up again: its echoes fill again after it.
+        if (entry_->SetProcessLevel(true)) Quiet(pos);
+      } else if (flip == Flip::kOffline && Seconds(pos - flipAt) >= kOfflineFor) {
+        flip = Flip::kDone;
+        if (entry_->SetProcessLevel(false)) Quiet(pos);
+      }
+      const bool aroundFlip = flip != Flip::kAhead && flipJudged && Seconds(pos - flipAt) < kOfflineFor + kFlipWatchedFor;
       points.clear();
       midi.clear();
       const bool automates = o_.format != ZHostRunFormat::kAAX;
