@@ -369,7 +369,9 @@ TEST(ZAudioPluginVSTAdapter, AProcessLevelChangeSetsUpOnlyOutsideTheAudioCall) {
       // oversampled block.
       for (Kind kind : {Kind::kAllocation, Kind::kFree, Kind::kRetry, Kind::kOffThread, Kind::kDryBlock})
         EXPECT_EQ(watch.Count(kind), 0) << ZRealTimeGuard::KindName(kind) << "\n" << watch.Describe(5);
-      if (!sized) EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+      if (!sized) {
+        EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+      }
     }
     // The set-up queue's round (the GUI tick's) sets up for real time and tells the host.
     rig.plugin->RunSetupQueue(ZAudioPluginInterface::kSetupRounds);
@@ -413,7 +415,9 @@ TEST(ZAudioPluginVSTAdapterThreads, TheHostsEventsArriveInOrderWithoutALock) {
     const auto& bytes = rig.plugin->received[size_t(k)].bytes;
     ASSERT_EQ(int32_t(bytes[1]) | int32_t(bytes[2] - 1) << 7, k);
   }
-  if (ZRealTimeGuard::kEnabled) EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+  }
 
   std::vector<VstMidiEvent> many(ZAudioPluginVSTAdapter::kMIDICapacity + 100);
   std::vector<VstEvent*> pointers;

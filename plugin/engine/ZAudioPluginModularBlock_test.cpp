@@ -258,7 +258,9 @@ TEST(ZAudioPluginModularBlockThreads, DryBlocksKeepTheLatencyOfTheProcessedOnes)
       }
       for (int c = 0; c < 2; ++c) std::copy_n(b.out[size_t(c)].begin(), kFrames, y[c].begin() + k * kFrames);
     }
-    if (ZRealTimeGuard::kEnabled) EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kSetup), kDryTo - kDryFrom) << watch.Describe(30);
+    if (ZRealTimeGuard::kEnabled) {
+      EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kSetup), kDryTo - kDryFrom) << watch.Describe(30);
+    }
     const size_t stale = size_t(kDryTo) * kFrames;
     for (size_t i = kLate; i < x.size(); ++i) {
       if (i >= stale && i < stale + kLate) continue;
