@@ -243,6 +243,7 @@ void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
   if (onlyIfChanged && count == owned_->GetHostChannelsPerBus()) return;
   {
     // Blocks read the layout under the processing lock; the set-up takes it again.
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
     ZScopedLock processing(owned_->ProcessingLock());
     owned_->SetHostChannelsPerBus(count);
     owned_->Setup();
@@ -263,7 +264,8 @@ void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
 
 void ZAudioPluginInterface::SizeChannelLists() {
   if (!owned_) return;
-  // Blocks read the lists under the processing lock.
+  // Blocks read the lists under the processing lock: a part of the host's set-up.
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   ZScopedLock processing(owned_->ProcessingLock());
   const size_t stride = size_t(owned_->GetChannelStride());
   inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);
