@@ -5,6 +5,7 @@
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZDrivenAudioThread.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace vst2;
 
@@ -58,6 +60,20 @@ protected:
     ADD_FAILURE() << "no multiparameter " << name << " (" << group << ")";
     return *plugin->GetMultiParameter(0);
   }
+  std::vector<uint8_t> SaveState() {
+    void* data = nullptr;
+    const auto size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+  }
+  void LoadState(std::vector<uint8_t> bytes) {
+    EXPECT_EQ(effect->dispatcher(effect, effSetChunk, 0, VstIntPtr(bytes.size()), bytes.data(), 0.0f), 1);
+  }
+  // A control's step, as a knob or a switch makes it.
+  static void Step(ZParameterBase& parameter, double normalized) {
+    parameter.SetNormalizedQuiet(normalized);
+    parameter.Changed(true, false, true);
+  }
   static void ExpectNoUnmarkedLocking(const ZRealTimeWatch& watch) {
     if (!ZRealTimeGuard::kEnabled) return;
     EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe(10);
@@ -94,6 +110,56 @@ TEST_F(ZVST2ProductEdits, ASetParameterFromAHostThreadTakesNoLockOfTheRunningBlo
   audio->Run(4);
   ExpectNoUnmarkedLocking(watch);
   EXPECT_NEAR(feedback.Value.GetNormalized(), 0.6, 1e-6);
+}
+
+// An editor's step and then the host's write of the same parameter between two blocks:
+// the host's is the newer, and the sound follows it.
+TEST_F(ZVST2ProductEdits, TheLatestOfAnEditAndAHostWriteBeforeOneBlockWins) {
+  ZMultiParameter& feedback = Multi("Feedback", "Delay 1");
+  const int32_t index = plugin->GetParameterIndexOf(&feedback.Value);
+  audio->Run(4);
+  Step(feedback.Value, 0.5);
+  effect->setParameter(effect, index, 0.9f);
+  audio->Run(3);
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.9, 1e-6);
+  EXPECT_NEAR(effect->getParameter(effect, index), 0.9, 1e-6);
+}
+
+// A setParameter while another thread holds the table lock: it reads back as written,
+// before and after the next block, a state saved before the blocks apply it holds it, a
+// set-up before the next block keeps it, and the next blocks apply it.
+TEST_F(ZVST2ProductEdits, ASetParameterMeetingABusyTableReadsBackIsSavedAndOutlivesASetUp) {
+  ZMultiParameter& feedback = Multi("Feedback", "Delay 1");
+  const int32_t index = plugin->GetParameterIndexOf(&feedback.Value);
+  audio->Run(4);
+  ZRealTimeWatch watch;
+  {
+    ZLockHolder busy(plugin->TableLock());
+    effect->setParameter(effect, index, 0.7f);
+    EXPECT_NEAR(effect->getParameter(effect, index), 0.7, 1e-6);
+    audio->Run(1);
+    EXPECT_NEAR(effect->getParameter(effect, index), 0.7, 1e-6) << "after a block that found the table busy";
+  }
+  const std::vector<uint8_t> saved = SaveState();
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.7, 1e-6) << "the save left the value unset";
+  audio->Run(3);
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.7, 1e-6);
+
+  {
+    ZLockHolder busy(plugin->TableLock());
+    effect->setParameter(effect, index, 0.3f);
+  }
+  effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+  Activate();
+  audio->Run(3);
+  EXPECT_NEAR(effect->getParameter(effect, index), 0.3, 1e-6);
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.3, 1e-6) << "the set-up lost the write";
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.3, 1e-6);
+  ExpectNoUnmarkedLocking(watch);
+
+  clock.Advance(2000);
+  LoadState(saved);
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.7, 1e-6) << "the saved state lacks the write";
 }
 
 } // namespace

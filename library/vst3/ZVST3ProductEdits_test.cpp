@@ -7,12 +7,14 @@
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZDrivenAudioThread.h"
+#include "library/platform/vst3/host/MemoryStream.h"
 #include "library/platform/vst3/host/ParameterChanges.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 #include "modules/delay/ZDelay.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/utility/ZCrossover.h"
 #include "modules/utility/ZMixer.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace vst3;
 
@@ -69,6 +72,27 @@ protected:
   // Blocks stop counting as running: what follows takes the paths of a host that is not
   // processing.
   void PauseBlocks() { clock->Advance(2000); }
+  // A host's new set-up between two blocks: off, the same set-up again, on.
+  void SetUpAgain() {
+    adapter->setProcessing(false);
+    adapter->setActive(false);
+    ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+    EXPECT_EQ(adapter->setupProcessing(setup), kResultOk);
+    adapter->setActive(true);
+    adapter->setProcessing(true);
+  }
+  std::vector<uint8_t> SaveState() {
+    auto* stream = new MemoryStream;
+    EXPECT_EQ(adapter->getState(stream), kResultOk);
+    std::vector<uint8_t> bytes = stream->bytes();
+    stream->release();
+    return bytes;
+  }
+  void LoadState(const std::vector<uint8_t>& bytes) {
+    auto* stream = new MemoryStream(bytes.data(), bytes.size());
+    EXPECT_EQ(adapter->setState(stream), kResultOk);
+    stream->release();
+  }
 
   ZMultiParameter& Multi(const char* name, const char* group) {
     for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i) {
@@ -153,11 +177,13 @@ TEST_F(RunningProduct, NoEditOffTheAudioThreadTakesTheRootsLocksAndTheNextBlocks
   double randomizedBefore = 0.0;
   ZGraphEditor* graph = MakeEditor(ZRect(0, 0, 400, 300), 0);
   graph->AddGraph(ducker.ShapeGraph, true);
+  ZAudioPluginModular::ModuleRecord& duckerRecord = plugin->FindModule(ZString("Dynamics 1"));
+  auto hostWrite = [&](double value) { EXPECT_EQ(adapter->setParamNormalized(ParamID(feedbackIndex), value), kResultOk); };
 
   struct Kind {
     const char* name;
     std::function<void()> before;  // on the test's thread, no block running
-    std::function<void()> edit;    // on a thread of its own while blocks run
+    std::function<void()> edit;    // on the test's thread, between two blocks
     std::function<void()> applied; // the checks once the blocks took it
   };
   const Kind kinds[] = {
@@ -191,6 +217,23 @@ TEST_F(RunningProduct, NoEditOffTheAudioThreadTakesTheRootsLocksAndTheNextBlocks
          for (int i = 0; i < 20; ++i) ducker.ShapeGraph.Paint(*graph, drawer);
        },
        [] {}},
+      // One parked change per parameter whatever its source: the latest writer's value.
+      {"an editor step, then a host write", [] {},
+       [&] {
+         Step(feedback.Value, 0.5);
+         hostWrite(0.9);
+       },
+       [&] { EXPECT_NEAR(feedback.Value.GetNormalized(), 0.9, 1e-9); }},
+      {"a host write, then an editor step", [] {},
+       [&] {
+         hostWrite(0.9);
+         Step(feedback.Value, 0.5);
+       },
+       [&] { EXPECT_NEAR(feedback.Value.GetNormalized(), 0.5, 1e-9); }},
+      {"a record's Enabled switched off", [&] { ASSERT_TRUE(duckerRecord.active); },
+       [&] { Step(duckerRecord.Enabled(), 0.0); }, [&] { EXPECT_FALSE(duckerRecord.active); }},
+      {"a record's Enabled switched on", [] {}, [&] { Step(duckerRecord.Enabled(), 1.0); },
+       [&] { EXPECT_TRUE(duckerRecord.active); }},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -210,6 +253,47 @@ TEST_F(RunningProduct, NoEditOffTheAudioThreadTakesTheRootsLocksAndTheNextBlocks
     kind.applied();
   }
   graph->RemoveGraph(ducker.ShapeGraph);
+}
+
+// A host write while another thread holds the table lock (a GUI tick's report, an editor's
+// edit): the value reads back as written, before and after the next block, a state saved
+// before the blocks apply it holds it, a set-up before the next block keeps it, and the
+// next blocks apply it; a state load drops what was kept before it.
+TEST_F(RunningProduct, AHostWriteMeetingABusyTableReadsBackIsSavedAndOutlivesASetUp) {
+  ZMultiParameter& feedback = Multi("Feedback", "Delay 1");
+  const ParamID id = ParamID(plugin->GetParameterIndexOf(&feedback.Value));
+  ASSERT_LT(int32_t(id), plugin->GetHostParameterCount());
+  RunBlocks(4);
+  ZRealTimeWatch watch;
+  {
+    ZLockHolder busy(plugin->TableLock());
+    ASSERT_EQ(adapter->setParamNormalized(id, 0.7), kResultOk);
+    EXPECT_NEAR(adapter->getParamNormalized(id), 0.7, 1e-9);
+    RunBlocks(1);
+    EXPECT_NEAR(adapter->getParamNormalized(id), 0.7, 1e-9) << "after a block that found the table busy";
+  }
+  const std::vector<uint8_t> saved = SaveState();
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.7, 1e-9) << "the save left the value unset";
+  RunBlocks(3);
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.7, 1e-9);
+
+  {
+    ZLockHolder busy(plugin->TableLock());
+    ASSERT_EQ(adapter->setParamNormalized(id, 0.3), kResultOk);
+  }
+  SetUpAgain();
+  RunBlocks(3);
+  EXPECT_NEAR(adapter->getParamNormalized(id), 0.3, 1e-9);
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.3, 1e-9) << "the set-up lost the write";
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.3, 1e-9);
+  ExpectNoUnmarkedLocking(watch);
+
+  // An edit kept for the next block belongs to the state a load replaces.
+  Step(feedback.Value, 0.2);
+  LoadState(saved);
+  RunBlocks(3);
+  EXPECT_NEAR(feedback.Value.GetAutomationValue(), 0.7, 1e-9) << "the saved state lacks the write";
+  EXPECT_NEAR(feedback.Value.GetNormalized(), 0.7, 1e-9) << "an edit kept from before the load";
 }
 
 } // namespace
