@@ -208,7 +208,9 @@ TEST(ZRotaryPluginMIDI, TheBandStorageCompletesInsideItsMarkedSetUp) {
   ASSERT_TRUE(e.rotary->equalizer.IsStoragePending());
   ZRealTimeWatch watch;
   ZGUIEventPump::Tick();
-  if (ZRealTimeGuard::kEnabled) EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe(10);
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe(10);
+  }
   EXPECT_FALSE(e.rotary->equalizer.IsStoragePending());
   e.Blocks(2);
   for (ZDynamicEqualizerChannelState* state : e.rotary->equalizer.channelStates.equalizerStates)
