@@ -612,7 +612,8 @@ private:
   // Sets the value of entry `index` (an alias's owner's parameter) for the host without
   // scheduling it; under the table lock.
   void SetHostValueQuiet(int32_t index, double value);
-  // SetParameterEdited; `newest`: a kept change of the entry is older and is forgotten.
+  // SetParameterEdited; `newest`: a kept change of the entry is older and is forgotten
+  // (else this one is the rest of a host change and is kept only where none is).
   void EditOrPark(int32_t offset, int32_t index, double value, bool newest);
   // SetParameterEdited under the held parameter lock.
   void ScheduleEdited(int32_t offset, int32_t index, double value);

@@ -223,6 +223,7 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
   // Under the table lock, so that a kept change is never applied after this newer one. A
   // kept change being applied leaves the slot alone: it may hold a newer one. One that
   // this change replaces may have set the value already: it is scheduled all the same.
+  const bool kept = force;
   if (!force && parkedChanges_.Forget(index)) force = true;
 
   if (GetHostInterface() && (index < 0 || index >= GetHostParameterCount())) return true;
@@ -233,8 +234,13 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
     auto* owner = dynamic_cast<ZAudioPluginBase*>(parameter->GetOwner());
     if (owner && owner != this) {
       // The owner's locks follow ours; a value set before reaches its blocks all the same.
+      // Newer than what the owner kept for the parameter: an edit since then would have
+      // replaced this change in our slot.
       const int32_t own = parameter->GetTableIndex();
-      if (!owner->ApplyHostChange(offset, own, value, force)) owner->parkedChanges_.Park(own, value, kParkedHost);
+      if (force) owner->parkedChanges_.Forget(own);
+      if (owner->ApplyHostChange(offset, own, value, force)) return true;
+      if (kept) owner->parkedChanges_.ParkIfFree(own, value, kParkedHost);
+      else owner->parkedChanges_.Park(own, value, kParkedHost);
       return true;
     }
   }
@@ -256,7 +262,9 @@ void ZAudioPluginBase::EditOrPark(int32_t offset, int32_t index, double value, b
   ZGuardVoid("ZAudioPluginBase::SetParameterEdited", [&] {
     ZTryLock parameters(ParameterLock(), true);
     if (!parameters.Held()) {
-      parkedChanges_.Park(index, value, kParkedEdit);
+      // The rest of a host change gives way to a newer change kept meanwhile.
+      if (newest) parkedChanges_.Park(index, value, kParkedEdit);
+      else parkedChanges_.ParkIfFree(index, value, kParkedEdit);
       return;
     }
     if (newest) parkedChanges_.Forget(index);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -424,6 +425,46 @@ TEST(ZAudioPluginBaseAutomationThreads, ANewerChangeWinsOverAKeptOne) {
   plugin.ApplyPendingHostChanges();
   RunBlock(plugin, 256);
   EXPECT_DOUBLE_EQ(plugin.gains[0].GetNormalized(), 0.2);
+}
+
+// A gain whose value setting lets the test act at that moment.
+class HookedGain : public ZParameterNumber {
+public:
+  bool SetValueNormalized(double value) override {
+    const bool changed = ZParameterNumber::SetValueNormalized(value);
+    if (auto hook = std::exchange(onSet, nullptr)) hook();
+    return changed;
+  }
+  std::function<void()> onSet;
+};
+
+class OneGain : public ZAudioPluginBase {
+public:
+  OneGain() : ZAudioPluginBase("Gains") { gain.Init(this, ZString("Gain"), ZString(), ZString()); }
+  HookedGain gain;
+};
+
+// A kept host change applied while the parameter lock is busy keeps its rest for the next
+// block; a newer write arriving meanwhile (from a host thread) is not overwritten by it.
+TEST(ZAudioPluginBaseAutomationThreads, TheRestOfAKeptChangeGivesWayToANewerOne) {
+  ZFrameworkRunningScope running;
+  OneGain plugin;
+  plugin.PrepareParameters();
+  plugin.SetNotYetProcessed(false);
+  {
+    LockHolder busy(plugin.TableLock());
+    plugin.SetParameterFromHost(64, 0, 0.9);
+  }
+  {
+    LockHolder busy(plugin.ParameterLock());
+    plugin.gain.onSet = [&] { std::thread([&] { plugin.SetParameterFromHost(kEnd, 0, 0.2); }).join(); };
+    plugin.ApplyPendingHostChanges();
+    ASSERT_FALSE(plugin.gain.onSet) << "the kept change was not applied";
+  }
+  plugin.ApplyPendingHostChanges();
+  RunBlock(plugin, 256);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetAutomationValue(), 0.2);
+  EXPECT_NEAR(plugin.gain.GetNormalized(), 0.2, 1e-12);
 }
 
 // An audio thread running blocks while a host thread sends a stream of values and a GUI

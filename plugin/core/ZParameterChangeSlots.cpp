@@ -66,6 +66,16 @@ bool ZParameterChangeSlots::Park(int32_t index, double value, uint8_t kind) {
   return true;
 }
 
+bool ZParameterChangeSlots::ParkIfFree(int32_t index, double value, uint8_t kind) {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  if (!slot || !(value >= 0.0 && value <= 1.0) || kind >= kKinds) return false;
+  uint64_t expected = kEmpty;
+  if (!slot->compare_exchange_strong(expected, Bits(value + 0.0) | uint64_t(kind) << kKindShift, std::memory_order_acq_rel))
+    return false;
+  pending_.fetch_or(uint8_t(1u << kind), std::memory_order_release);
+  return true;
+}
+
 bool ZParameterChangeSlots::Peek(int32_t index, double& value, uint8_t* kind) const {
   std::atomic<uint64_t>* slot = SlotAt(index);
   if (!slot) return false;

@@ -43,6 +43,9 @@ public:
   // any kind; false when the index has no slot, the value lies outside 0 to 1 (or is not
   // a number) or the kind is not below kKinds.
   bool Park(int32_t index, double value, uint8_t kind = 0);
+  // Park, unless a change of `index` is pending already (it is newer than the rest of an
+  // older change that this one continues); false then too.
+  bool ParkIfFree(int32_t index, double value, uint8_t kind = 0);
   // The pending change of `index` without taking it; false when there is none.
   bool Peek(int32_t index, double& value, uint8_t* kind = nullptr) const;
   // Takes the pending change of `index` out; false when there was none.
