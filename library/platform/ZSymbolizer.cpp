@@ -299,7 +299,12 @@ std::string ZSymbolizer::Frame::Text() const {
     size_t from = std::string::npos;
     for (const char* folder : kSourceFolders) from = std::min(from, file.find(folder));
     std::string place = from == std::string::npos ? file : file.substr(from + 1);
-    if (line > 0) place += ":" + std::to_string(line);
+    if (line > 0) {
+      // Appended piece by piece: g++ 12 at -O3 misreads `":" + std::to_string` as an
+      // overlapping copy (-Wrestrict).
+      place += ':';
+      place += std::to_string(line);
+    }
     return head + " " + place;
   }
   const size_t slash = module.rfind('/');
