@@ -15,7 +15,8 @@
 # --compare prints the renders that differ from FILE's and exits 1 when any does (or when a
 # render of FILE is missing); renders FILE lacks are printed as new. --keep keeps the WAV
 # files in DIR. Default bundle: the optimised build's (./test.sh's build/optimised); default
-# host: build/plughost/plughost; default editrender: the bin folder beside the bundle.
+# host: build/plughost/plughost (or $PLUGHOST); default editrender: the bin folder beside
+# the bundle (or $EDITRENDER).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
