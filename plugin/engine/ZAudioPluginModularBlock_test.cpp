@@ -620,7 +620,9 @@ TEST(ZAudioPluginModularBlockThreads, AModulePlacedWhileBlocksRunHoldsTheRootsLo
   ZRealTimeWatch watch;
   WatchedModule* placed = b.Add(1, true);
   ASSERT_NE(placed, nullptr);
-  if (ZRealTimeGuard::kEnabled) EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe();
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe();
+  }
   block();
   EXPECT_TRUE(placed->covered.load()) << "the next block did not run the placed module";
 }
