@@ -68,7 +68,8 @@ public:
   std::string Summary() const;
 
 private:
-  int64_t counts_[ZRealTimeGuard::kKinds] = {};
-  int64_t dry_[ZRealTimeGuard::kScopes] = {};
-  uint64_t firstRecord_ = 0;
+  // The guard's readings when the watch began; unread in a build without the guard.
+  [[maybe_unused]] int64_t counts_[ZRealTimeGuard::kKinds] = {};
+  [[maybe_unused]] int64_t dry_[ZRealTimeGuard::kScopes] = {};
+  [[maybe_unused]] uint64_t firstRecord_ = 0;
 };

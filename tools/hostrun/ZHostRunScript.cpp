@@ -43,6 +43,15 @@ constexpr double kBypassOn = 8.0, kBypassOff = 8.5;
 constexpr double kSilenceFrom = 8.6, kSilenceTo = 13.6;
 // Only parameters move from here to the bypass: a block passed dry here is a fault.
 constexpr double kMovingFrom = 5.7;
+// The host renders offline for a moment while only parameters move, then plays in real
+// time again: from the first block here that follows no set-up of the host's or the
+// plug-in's own (none in flight, none just before), at the latest from kOfflineLatest
+// (then unjudged: a set-up's dry blocks would be taken for the flip's). No judged block
+// passes dry from the flip until a while after the way back. Late in the stretch above: a
+// VST 3 host sets up for each mode, after which the echoes fill again.
+constexpr double kOfflineFrom = 7.2, kOfflineLatest = 7.3, kOfflineFor = 0.2, kFlipWatchedFor = 0.45;
+// The input's recent past (a power of two), for outputs as late as the reported latency.
+constexpr int64_t kPast = int64_t(1) << 17;
 // Parameters that leave the effect audible (no bypass, dry/wet, on/off or mode switch).
 const char* const kMovingPrefixes[] = {"Feedback (", "Panorama", "Gain", "Colour", "Crossover", "Ducking"};
 // The module whose panel switch the user turns off and on, the editor's own on/off switch
@@ -460,10 +469,11 @@ private:
     std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const int32_t n = o_.block;
-    std::vector<float> in[2], out[2];
+    std::vector<float> in[2], out[2], past[2];
     for (int c = 0; c < 2; ++c) {
       in[c].assign(size_t(n), 0.0f);
       out[c].assign(size_t(n), 0.0f);
+      past[c].assign(size_t(kPast), 0.0f);
     }
     std::vector<ZHostRunPoint> points;
     points.reserve(64);
@@ -475,6 +485,11 @@ private:
     const ZRealTimeWatch dryCount;
     bool wasSilent = false, wasBypassed = false, slept = false;
     bool mappedOn = mappedSwitch_ && mappedSwitch_->IsOn();
+    // The cycle's flip: not yet, offline since flipAt, or done.
+    enum class Flip { kAhead, kOffline, kDone } flip = Flip::kAhead;
+    int64_t flipAt = 0;
+    bool flipJudged = false;
+    int cycleSeen = -1;
     int64_t silenceFrom = 0;
     int64_t block = 0;
     for (int64_t pos = 0; pos < total_; pos += n, ++block) {
@@ -498,7 +513,27 @@ private:
       wasSilent = silent;
       wasBypassed = bypass;
       for (int c = 0; c < 2; ++c)
-        for (float& x : in[c]) x = silent ? 0.0f : noise(random);
+        for (int32_t i = 0; i < n; ++i) {
+          in[c][size_t(i)] = silent ? 0.0f : noise(random);
+          past[c][size_t((pos + i) & (kPast - 1))] = in[c][size_t(i)];
+        }
+      if (int(t / kCycle) != cycleSeen) {
+        cycleSeen = int(t / kCycle);
+        flip = Flip::kAhead;
+      }
+      const bool settled = inFlight_.load() == 0 && pos >= quietUntil_.load();
+      if (flip == Flip::kAhead && entry_->HasProcessLevel() && u >= kOfflineFrom && (settled || u >= kOfflineLatest)) {
+        ++counts_.levelFlips;
+        flip = Flip::kOffline;
+        flipAt = pos;
+        flipJudged = settled;
+        // A host call that set the plug-in up again: its echoes fill again after it.
+        if (entry_->SetProcessLevel(true)) Quiet(pos);
+      } else if (flip == Flip::kOffline && Seconds(pos - flipAt) >= kOfflineFor) {
+        flip = Flip::kDone;
+        if (entry_->SetProcessLevel(false)) Quiet(pos);
+      }
+      const bool aroundFlip = flip != Flip::kAhead && flipJudged && Seconds(pos - flipAt) < kOfflineFor + kFlipWatchedFor;
       points.clear();
       midi.clear();
       const bool automates = o_.format != ZHostRunFormat::kAAX;
@@ -569,14 +604,27 @@ private:
       for (int c = 0; c < 2; ++c)
         for (float x : out[c]) finite = finite && std::isfinite(x);
       if (!finite) ++counts_.nonFiniteBlocks;
-      const bool same = std::memcmp(in[0].data(), out[0].data(), sizeof(float) * size_t(n)) == 0 &&
-                        std::memcmp(in[1].data(), out[1].data(), sizeof(float) * size_t(n)) == 0;
+      // The input as it came, or as late as the latency the host was told.
+      bool same = std::memcmp(in[0].data(), out[0].data(), sizeof(float) * size_t(n)) == 0 &&
+                  std::memcmp(in[1].data(), out[1].data(), sizeof(float) * size_t(n)) == 0;
+      const int64_t latency = std::clamp<int64_t>(entry_->Latency(), 0, kPast - 2 * int64_t(n));
+      if (!same && latency > 0 && pos >= latency) {
+        bool late = true;
+        for (int c = 0; c < 2 && late; ++c)
+          for (int32_t i = 0; i < n && late; ++i)
+            late = std::memcmp(&out[c][size_t(i)], &past[c][size_t((pos + i - latency) & (kPast - 1))], sizeof(float)) == 0;
+        same = late;
+      }
+      const bool counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
+      if (aroundFlip) {
+        ++counts_.flipBlocks;
+        if (ZRealTimeGuard::kEnabled ? counted : (same && pos >= quietUntil_.load() && inFlight_.load() == 0))
+          ++counts_.flipDryBlocks;
+      }
       const bool checked = !silent && !bypass && u >= kMovingFrom && u < kBypassOn && inFlight_.load() == 0 &&
                            pos >= quietUntil_.load() && !editorShown_.load(std::memory_order_acquire);
       if (checked) {
         ++counts_.dryBlocksChecked;
-        bool counted = false;
-        counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
         if (same) {
           ++counts_.dryBlocksMoving;
           if (!counted) ++counts_.dryBlocksUncounted;
@@ -591,9 +639,7 @@ private:
       }
       // A set-up of the plug-in's own (a state load's deferred rebuild or Setup on its message
       // thread) passed this block dry: the echoes fill again after it, as after the host's.
-      if (dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore &&
-          dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone) == unmarkedBefore)
-        Quiet(pos + n);
+      if (counted && dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone) == unmarkedBefore) Quiet(pos + n);
       frames_.store(pos + n, std::memory_order_release);
       tick_.fetch_add(1, std::memory_order_release);
       tick_.notify_all();
@@ -879,7 +925,7 @@ private:
     // With the guard, a dry block it counted is judged by its holder's set-up scope.
     int64_t faults = counts_.heapAllocations + counts_.heapFrees +
                      (counts_.guard ? counts_.dryBlocksUncounted : counts_.dryBlocksMoving) + counts_.reportsFromAudioThread +
-                     counts_.nonFiniteBlocks + counts_.stateLoadFailures + counts_.editorFailures;
+                     counts_.nonFiniteBlocks + counts_.stateLoadFailures + counts_.editorFailures + counts_.flipDryBlocks;
     if (counts_.guard)
       faults += counts_.waits + counts_.retries + counts_.allocations + counts_.frees + counts_.offThreadAcquisitions +
                 counts_.dryBlocks[0];
@@ -1002,6 +1048,9 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
   line("dry_blocks_checked", c.dryBlocksChecked);
   line("dry_blocks_moving", c.dryBlocksMoving);
   line("dry_blocks_moving_uncounted", c.dryBlocksUncounted);
+  line("level_flips", c.levelFlips);
+  line("flip_blocks", c.flipBlocks);
+  line("flip_dry_blocks", c.flipDryBlocks);
   line("reported_edits", c.reportedEdits);
   line("reports_from_audio_thread", c.reportsFromAudioThread);
   line("heap_allocations_in_calls", c.heapAllocations);

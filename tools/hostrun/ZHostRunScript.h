@@ -5,7 +5,8 @@
 // repeated in each 14-second cycle:
 //   audio thread   blocks of noise (and 5 s of silence a cycle, long enough to sleep and
 //                  wake), automation ramps and jumps, controllers 1 and 64 and notes, the
-//                  host's bypass on and off;
+//                  host's bypass on and off, a short offline render and back (VST 2.4's
+//                  process level, VST 3's process mode) while parameters move;
 //   UI thread      state loads (one in which the rotary takes MIDI, then one whose
 //                  controllers 1 and 64 the host maps onto Feedback and Freeze), saves,
 //                  the editor opened and closed, parameter edits (VST 3), and the user's
@@ -19,8 +20,9 @@
 // count, never a deadline. The run's faults, each with the call chains that show where:
 // what the real-time guard recorded (a test build's: waits, retries, allocations, frees,
 // off-thread acquisitions, dry blocks whose busy lock's holder was in no marked set-up),
-// heap calls inside the audio thread's host calls, blocks that passed their input on while
-// only parameters moved and that the guard did not count, edits reported from the audio
+// heap calls inside the audio thread's host calls, blocks that passed their input on (as it
+// came, or as late as the reported latency) while only parameters moved and that the guard
+// did not count, any dry block around a process-level flip, edits reported from the audio
 // thread, and a hang.
 //
 //   ZHostRunOptions o;
@@ -87,6 +89,13 @@ struct ZHostRunCounts {
   int64_t dryBlocksMoving = 0;
   // Of those, the ones the guard did not count as dry (a pass-through it cannot see).
   int64_t dryBlocksUncounted = 0;
+  // Flips of the host's process level to offline and back; the blocks from each flip that
+  // followed no set-up to 0.5 s after its way back, and those of them that passed dry (the
+  // guard's count of any set-up kind, or without the guard the output's comparison outside
+  // the quiet times).
+  int64_t levelFlips = 0;
+  int64_t flipBlocks = 0;
+  int64_t flipDryBlocks = 0;
   // Blocks that took over 20 ms and over their own length of audio, and the longest
   // (microseconds).
   int64_t slowBlocks = 0;
