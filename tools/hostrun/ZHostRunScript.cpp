@@ -421,12 +421,16 @@ private:
         // While the controllers move the switch the product maps them onto (this state's
         // modulation chain runs until the first slot click recalls the other values): a
         // module's panel switch off and on, the editor's switch of the second delay off
-        // and on, a module placed from the module menu.
-        ui(t + 0.6, Act::kEnabledSwitch, 0);
-        ui(t + 0.65, Act::kSwitchClick);
-        ui(t + 0.7, Act::kEnabledSwitch, 1);
-        ui(t + 0.75, Act::kSwitchClick);
-        ui(t + 0.85, Act::kCreateModule);
+        // and on, a module placed from the module menu. Every other cycle: their rebuilds
+        // hold the blocks a while and delay the cycle's later steps, so the cycles between
+        // leave the dry-block checks and the offline flip their full stretch.
+        if (c % 2 == 0) {
+          ui(t + 0.6, Act::kEnabledSwitch, 0);
+          ui(t + 0.65, Act::kSwitchClick);
+          ui(t + 0.7, Act::kEnabledSwitch, 1);
+          ui(t + 0.75, Act::kSwitchClick);
+          ui(t + 0.85, Act::kCreateModule);
+        }
         ui(t + 1.0, Act::kClick, c % 2 ? kSlotA : kSlotB);
         ui(t + 1.3, Act::kDragBegin);
         for (int k = 1; k <= 10; ++k) ui(t + 1.3 + 0.03 * k, Act::kDragStep, k);
