@@ -785,7 +785,8 @@ TEST(ZAudioPluginVSTAdapter, HostReadsDoNotWaitForABusyTable) {
     rig.plugin->TableLock().Unlock(true);
   });
   while (!held) std::this_thread::yield();
-  EXPECT_EQ(rig.effect->getParameter(rig.effect, 1), 0.0f);
+  // The value stays what the host wrote, never 0; a text stays empty.
+  EXPECT_FLOAT_EQ(rig.effect->getParameter(rig.effect, 1), 0.75f);
   EXPECT_EQ(rig.Text(effGetParamName, 1), "");
   release = true;
   holder.join();

@@ -312,8 +312,8 @@ void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
 
 void ZAudioPluginInterface::SizeChannelLists() {
   if (!owned_) return;
+  // Blocks read the lists under the processing lock: a part of the host's set-up.
   const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
-  // Blocks read the lists under the processing lock.
   ZScopedLock processing(owned_->ProcessingLock());
   const size_t stride = size_t(owned_->GetChannelStride());
   inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);

@@ -336,7 +336,7 @@ public:
       counts_.allocations = watch.Count(Kind::kAllocation);
       counts_.frees = watch.Count(Kind::kFree);
       counts_.offThreadAcquisitions = watch.Count(Kind::kOffThread);
-      for (int s = 0; s < ZRealTimeGuard::kScopes && s < 8; ++s) counts_.dryBlocks[s] = watch.DryBlocks(ZRealTimeGuard::Scope(s));
+      for (int s = 0; s < ZRealTimeGuard::kScopes; ++s) counts_.dryBlocks[s] = watch.DryBlocks(ZRealTimeGuard::Scope(s));
       records_.Collect(true);
       guardText_ = records_.Describe();
       counts_.guardReadMillis = records_.ReadMillis();
@@ -1069,7 +1069,7 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
     line("guard_frees", c.frees);
     line("guard_off_thread_acquisitions", c.offThreadAcquisitions);
     line("guard_read_ms", c.guardReadMillis);
-    for (int k = 0; k < ZRealTimeGuard::kScopes && k < 8; ++k) {
+    for (int k = 0; k < ZRealTimeGuard::kScopes; ++k) {
       std::string name = std::string("guard_dry_blocks_") + ZRealTimeGuard::ScopeName(ZRealTimeGuard::Scope(k));
       std::replace(name.begin(), name.end(), ' ', '_');
       line(name.c_str(), c.dryBlocks[k]);

@@ -32,6 +32,7 @@
 //   bool clean = ZHostRun(o, counts, findings);
 #pragma once
 
+#include "library/platform/ZRealTimeGuard.h"
 #include "tools/hostrun/ZHostRunEntry.h"
 
 #include <cstdint>
@@ -114,7 +115,7 @@ struct ZHostRunCounts {
   int64_t frees = 0;
   int64_t offThreadAcquisitions = 0;
   // Dry blocks by the busy lock's holder's set-up kind, kNone first (the faults).
-  int64_t dryBlocks[8] = {};
+  int64_t dryBlocks[ZRealTimeGuard::kScopes] = {};
   // Time spent reading the guard's records.
   int64_t guardReadMillis = 0;
   bool hung = false;
