@@ -219,7 +219,8 @@ stage_plughost() {
   step configure configure_optimised
   step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
-  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference editorinput
+  # editrender: the render set's renders with editor edits (tools/bench/renderset.sh).
+  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference editorinput editrender
   # The bundle's checks open its editor, which needs a display.
   local tools=("$optimised/bin/pngdiff" "$optimised/bin/editorreference" "$optimised/bin/editorinput")
   step run-bundle tools/testing/own_x_server.sh \

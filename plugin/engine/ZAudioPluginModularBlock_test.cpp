@@ -10,6 +10,7 @@
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/core/testing/ZLockHolder.h"
@@ -78,14 +79,15 @@ struct Block {
   }
   ~Block() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
 
-  WatchedModule* Add(int32_t position) {
+  // `notify`: placed as the editor's module menu does, the table and graph rebuilt.
+  WatchedModule* Add(int32_t position, bool notify = false) {
     WatchedModule* made = nullptr;
     modules.Set("Delay", [&made](const ZCreationContext&) -> ZAudioPlugin* {
       made = new WatchedModule;
       made->optionSmartBypass = false;
       return made;
     });
-    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), false));
+    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), notify));
     return made;
   }
   // A nested engine at `position` (metering, as the product's are) holding one watched
@@ -642,6 +644,35 @@ TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingFo
   EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe();
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   macro.Value.DeferredChangeEvent().RemoveSubscriber(&listener);
+}
+
+// A module placed from the editor while blocks run: the table's clear, the record's making
+// and the graph's build hold the root's locks only inside marked set-ups, and the next block
+// runs the new module.
+TEST(ZAudioPluginModularBlockThreads, AModulePlacedWhileBlocksRunHoldsTheRootsLocksOnlyInMarkedSetUps) {
+  // The clock stands still: the blocks count as running for this thread.
+  ZFakeClock clock(100000);
+  Block b;
+  b.Add(0);
+  b.Build();
+  b.engine.RebuildParameterTable(false);
+  ASSERT_GT(b.engine.GetParameterCount(), 0);
+  const auto block = [&b] {
+    std::thread audio([&b] {
+      ZRealTimeGuard::AudioCall call("test host");
+      b.Run();
+    });
+    audio.join();
+  };
+  block();
+  ZRealTimeWatch watch;
+  WatchedModule* placed = b.Add(1, true);
+  ASSERT_NE(placed, nullptr);
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe();
+  }
+  block();
+  EXPECT_TRUE(placed->covered.load()) << "the next block did not run the placed module";
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 //                  controllers 1 and 64 the host maps onto Feedback and Freeze), saves,
 //                  the editor opened and closed, parameter edits (VST 3), and the user's
 //                  pointer in the editor: a knob dragged, A/B, undo, redo, the preset
-//                  arrows;
+//                  arrows, the second delay's switch off and on; and through the GUI
+//                  queue a module panel's Enabled switch off and on and a module placed
+//                  from the module menu, while controllers 1 and 64 move the switch the
+//                  product maps them onto (the rotary's Fast, handed over to the GUI tick);
 //   host thread    parameter edits (VST 2.4 and AAX) and AAX automation.
 // Blocks run back to back, paced to at most `speed` times real time; every figure is a
 // count, never a deadline. The run's faults, each with the call chains that show where:
@@ -67,6 +70,13 @@ struct ZHostRunCounts {
   int64_t undos = 0;
   int64_t redos = 0;
   int64_t dragSteps = 0;
+  // Blocks in which the product's own controller mapping (the rotary's Fast switch on
+  // controllers 1 and 64) moved its target; module Enabled switches (a panel switch's step
+  // on the GUI thread, the editor's delay switch clicked); modules placed from the module
+  // menu.
+  int64_t mappedControllerMoves = 0;
+  int64_t enabledSwitches = 0;
+  int64_t modulesCreated = 0;
   int64_t bypassToggles = 0;
   int64_t silences = 0;
   // Silences in which the plug-in fell asleep, and the longest it took.
