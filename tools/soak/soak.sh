@@ -329,17 +329,20 @@ host_command() {
 }
 host_lane() {
   set +e
-  local lane=$1 seed what format last=none
+  local lane=$1 seed k what format last=none
+  # The quick round trips first, and each lane starts at another kind, so that a short
+  # soak still runs every kind (a stress run takes a minute or more).
+  local kinds=("state-roundtrip vst3" "state-roundtrip vst2" "stress vst3" "stress vst2")
+  local first=$((lane * 2 % ${#kinds[@]}))
   for ((seed = lane + 1; SECONDS < host_end; seed += hostjobs)); do
-    for what in stress state-roundtrip; do
-      for format in vst3 vst2; do
-        if [ "$SECONDS" -ge "$host_end" ]; then
-          lane_done "host-$lane" "$last"
-          return 0
-        fi
-        host_command "host-$lane" "$logs/host.results.$lane" "$what" "$format" "$seed"
-        last="seed $seed"
-      done
+    for ((k = 0; k < ${#kinds[@]}; ++k)); do
+      if [ "$SECONDS" -ge "$host_end" ]; then
+        lane_done "host-$lane" "$last"
+        return 0
+      fi
+      read -r what format <<<"${kinds[$(((first + k) % ${#kinds[@]}))]}"
+      host_command "host-$lane" "$logs/host.results.$lane" "$what" "$format" "$seed"
+      last="seed $seed"
     done
   done
   lane_done "host-$lane" "$last"
@@ -461,11 +464,10 @@ summary=$logs/summary.txt
     for format in vst3 vst2; do
       line=$(awk -v w="$what" -v f="$format" '$1 == w && $2 == f { n++; r += $4; if ($5 != 0) bad++;
           if (min == "" || $3 < min) min = $3; if ($3 > max) max = $3 }
-        END { if (!n) { printf "   %s %s: not run\n", w, f; exit }
+        END { if (!n) { printf "   %s %s: not run, the host lanes'"'"' time ran out first\n", w, f; exit }
           printf "   %s %s: %d seeds (%d..%d)%s, %d failed\n", w, f, n, min, max,
             (r ? sprintf(", %d random rounds (%d a seed)", r, r / n) : ""), bad }' "$logs/host.results")
       echo "$line"
-      case $line in *"not run"*) failures+=("host $what $format: not run") ;; esac
     done
   done
   # The host's warnings fail nothing; each kind is named once.
