@@ -135,8 +135,8 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
   }
   // The plug-in (and its editor) follows at once, as a VST 2.4 host's setParameter does:
   // a host that changes a value while it is not processing would otherwise never show it.
-  // The same value arriving with the next block changes nothing; the host's echo of the
-  // plug-in's own edit is dropped by HostParameterChanged.
+  // The same value arriving in the next call sounds from its position there, as without
+  // this write; the host's echo of the plug-in's own edit is dropped by HostParameterChanged.
   ZVST3Guard("ZAudioPluginVST3Adapter::setParamNormalized", [&] {
     if (id < kMIDIControllerBase && int32_t(id) < getParameterCount() && getParameterObject(id))
       HostParameterChanged(ZAutomationEvent::kEndOfBlock, int32_t(id), value);

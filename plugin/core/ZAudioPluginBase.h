@@ -338,7 +338,9 @@ public:
   // (ZAutomationEvent::kEndOfBlock: none). Tries the table and processing locks; a change that
   // finds one busy is kept and applied by ApplyPendingHostChanges. Sets the value; the
   // processing value follows at once for immediate-flag parameters and before the
-  // first block, else through SetParameterEdited. Any thread; never waits. A change
+  // first block, else through SetParameterEdited: with a position also when the value
+  // was already set but its processing value has not followed (written before without a
+  // position). Any thread; never waits. A change
   // without position off the running audio thread (OffTheRunningAudioThread) is kept for
   // the next block without trying the processing lock; it sets the value of its entry
   // (an alias's owner's parameter too) when the table lock is free at once, and the
@@ -359,7 +361,8 @@ public:
   // Off the audio thread; waits for the table lock.
   void SetParkedHostValues();
   // Sets the processing value of entry `index`: at once when offset < 1, sample-accurate
-  // events are off or the plug-in is asleep; otherwise as a point at event time
+  // events are off or the plug-in is asleep (a pending event of the entry is dropped);
+  // otherwise as a point at event time
   // EventTime(offset) of the entry's pending event (up to 64 points). Tries the
   // parameter lock; when it is busy the change is kept for the next block.
   void SetParameterEdited(int32_t offset, int32_t index, double value);

@@ -244,7 +244,12 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
       return true;
     }
   }
-  if (!parameter->SetValueNormalized(value) && !force) return true;
+  // The Value may already hold this one while its processing value has not followed: the
+  // same value written without a position (a VST 3 controller's write just before the
+  // call that brings it) waits for the end of the block. Its position in the call rules.
+  if (!parameter->SetValueNormalized(value) && !force &&
+      (offset == kEndOfBlock || !Differs(parameter->GetNormalized(), value)))
+    return true;
   if (parameter->HasFlag(ZParameterBase::kImmediate) || notYetProcessed_.load(std::memory_order_relaxed)) {
     parameter->SetNormalized(parameter->GetAutomationValue());
     parameter->PostChange();
@@ -276,6 +281,11 @@ void ZAudioPluginBase::ScheduleEdited(int32_t offset, int32_t index, double valu
   ZParameterBase* parameter = table_.ParameterAt(index);
   if (!parameter) return;
   if (offset < 1 || !sampleAccurateEvents_.load(std::memory_order_relaxed) || asleep_.load(std::memory_order_relaxed)) {
+    // A ramp still pending would take the value back to its start at the next block.
+    if (ZAutomationEvent* event = pendingAutomation_.Find(index)) {
+      pendingAutomation_.Unlink(event);
+      freeAutomation_.PushFront(event);
+    }
     if (Differs(parameter->GetNormalized(), value)) parameter->SetNormalized(value);
     return;
   }

@@ -104,6 +104,34 @@ TEST_F(ZAudioPluginBaseAutomation, SomeHostChangesApplyAtOnce) {
   }
 }
 
+// A VST 3 host writes a value on the controller (no position) and then brings it in the
+// process call at a position: the position rules, as it does without the first write. A
+// ramp left pending would take the processing value back to its start at the next block.
+TEST_F(ZAudioPluginBaseAutomation, AValueWithoutAPositionGivesWayToAPositionInTheCall) {
+  struct Case {
+    const char* what;
+    Points changes;  // host changes {offset, value}, in order
+    Points points;   // pending after them
+    double now;      // the processing value before the block
+  };
+  const Case cases[] = {
+      {"the same value at offset 0", {{kEnd, 0.8}, {0, 0.8}}, {}, 0.8},
+      {"the same value inside the block", {{kEnd, 0.8}, {100, 0.8}}, {{0, 0.5}, {100, 0.8}}, 0.5},
+      {"another value at offset 0", {{kEnd, 0.8}, {0, 0.3}}, {}, 0.3},
+  };
+  for (const Case& c : cases) {
+    ZTestGains gains(1);
+    gains.PrepareParameters();
+    gains.StartBlocks();
+    for (const auto& [offset, value] : c.changes) gains.SetParameterFromHost(offset, 0, value);
+    EXPECT_EQ(PointsOf(gains, 0), c.points) << c.what;
+    EXPECT_DOUBLE_EQ(gains.gains[0].GetNormalized(), c.now) << c.what;
+    RunBlock(gains, 128);
+    EXPECT_DOUBLE_EQ(gains.gains[0].GetNormalized(), gains.gains[0].GetAutomationValue()) << c.what;
+    EXPECT_DOUBLE_EQ(gains.gains[0].GetAutomationValue(), c.changes.back().second) << c.what;
+  }
+}
+
 TEST_F(ZAudioPluginBaseAutomation, ChangesOfOneParameterMergeIntoOneRamp) {
   const double a = 0.1, b = 0.2, c = 0.3, d = 0.4;
   struct Case {
