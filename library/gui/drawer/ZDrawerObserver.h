@@ -69,6 +69,16 @@ struct ZDrawerOperation {
   ZFont* font = nullptr;
   uint8_t flags = 0;
 
+  // A shape, line or fill of `color` over `bounds`.
+  static ZDrawerOperation Drawn(Kind kind, const ZRect& bounds, ZColor color, int32_t blendOp, int32_t radius = 0) {
+    ZDrawerOperation o;
+    o.kind = kind;
+    o.bounds = bounds;
+    o.color = color;
+    o.blendOp = blendOp;
+    o.radius = radius;
+    return o;
+  }
   // The rectangle from the corners grown by `grow` on each side, held in the int32 range.
   static ZRect Box(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t grow = 0) {
     const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };

@@ -101,12 +101,8 @@ void ZDrawerToZBitmap::SetClipRect(const ZRect& rect) {
 void ZDrawerToZBitmap::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor color,
                                  int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kOutline;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kOutline, ZDrawerOperation::Box(left, top, right, bottom),
+                                   color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::Rectangle", [&] {
     if (!HasDrawableTarget()) return;
@@ -121,12 +117,8 @@ void ZDrawerToZBitmap::Rectangle(int32_t left, int32_t top, int32_t right, int32
 void ZDrawerToZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor color,
                                      int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kFill;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kFill, ZDrawerOperation::Box(left, top, right, bottom),
+                                   color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillRectangle", [&] {
     if (!HasDrawableTarget()) return;
@@ -147,12 +139,8 @@ void ZDrawerToZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, i
 void ZDrawerToZBitmap::FillRectangleGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor from,
                                              ZColor to, int32_t direction, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kGradient;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.color = from.alpha < to.alpha ? from : to;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kGradient, ZDrawerOperation::Box(left, top, right, bottom),
+                                   from.alpha < to.alpha ? from : to, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillRectangleGradient", [&] {
     if (blendOp < 1 || blendOp > 26) return;
@@ -234,12 +222,8 @@ void ZDrawerToZBitmap::BitBlt(ZRect rect, ZBitmap* source, ZPoint origin, uint8_
 void ZDrawerToZBitmap::AlphaMask(int32_t left, int32_t top, int32_t right, int32_t bottom, ZAlphaMask* mask,
                                  int32_t mx, int32_t my, ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kMask;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kMask, ZDrawerOperation::Box(left, top, right, bottom),
+                                   color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::AlphaMask", [&] {
     if (!HasDrawableTarget() || !mask || !mask->Mask) return;

@@ -36,12 +36,9 @@ ZRect PointsBox(const List& points, ZPoint offset, int64_t grow) {
 
 void ZDrawerToZBitmap::LineTo(ZPoint point, const ZPen& pen) {
   const ZObservedDrawing observed(LinePointCount > 0 ? Target : nullptr, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kLine;
-    o.bounds = ZDrawerOperation::Box(Target->LinePos.x, Target->LinePos.y, point.x, point.y, 2);
-    o.color = pen.Color;
-    o.blendOp = pen.BlendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kLine,
+                                   ZDrawerOperation::Box(Target->LinePos.x, Target->LinePos.y, point.x, point.y, 2),
+                                   pen.Color, pen.BlendOp);
   });
   const bool done = ZGuardVoid("ZDrawerToZBitmap::LineTo", [&] {
     if (!Target) return;
@@ -59,12 +56,8 @@ void ZDrawerToZBitmap::LineTo(ZPoint point, const ZPen& pen) {
 
 void ZDrawerToZBitmap::Line(ZPoint from, ZPoint to, const ZPen& pen) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kLine;
-    o.bounds = ZDrawerOperation::Box(from.x, from.y, to.x, to.y, 2);
-    o.color = pen.Color;
-    o.blendOp = pen.BlendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kLine, ZDrawerOperation::Box(from.x, from.y, to.x, to.y, 2),
+                                   pen.Color, pen.BlendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::Line", [&] {
     if (!Target) return;
@@ -102,13 +95,11 @@ void ZDrawerToZBitmap::LineToF(ZPointF point, const ZPen& pen) {
 
 void ZDrawerToZBitmap::Line(ZPointF from, ZPointF to, const ZPen& pen) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kLine;
-    o.bounds = ZDrawerOperation::Box(std::min(Below(from.x), Below(to.x)), std::min(Below(from.y), Below(to.y)),
-                   std::max(Above(from.x), Above(to.x)), std::max(Above(from.y), Above(to.y)), 2);
-    o.color = pen.Color;
-    o.blendOp = pen.BlendOp;
-    return o;
+    return ZDrawerOperation::Drawn(
+        ZDrawerOperation::Kind::kLine,
+        ZDrawerOperation::Box(std::min(Below(from.x), Below(to.x)), std::min(Below(from.y), Below(to.y)),
+                              std::max(Above(from.x), Above(to.x)), std::max(Above(from.y), Above(to.y)), 2),
+        pen.Color, pen.BlendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::Line", [&] {
     if (!Target) return;
@@ -123,12 +114,8 @@ void ZDrawerToZBitmap::EndLine() { LinePointCount = 0; }
 
 void ZDrawerToZBitmap::PolyLine(const ZPointList& points, const ZPen& pen, ZPoint offset) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kPolyLine;
-    o.bounds = PointsBox(points, offset, 2);
-    o.color = pen.Color;
-    o.blendOp = pen.BlendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kPolyLine, PointsBox(points, offset, 2), pen.Color,
+                                   pen.BlendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::PolyLine", [&] {
     if (!Target) return;
@@ -141,12 +128,8 @@ void ZDrawerToZBitmap::PolyLine(const ZPointList& points, const ZPen& pen, ZPoin
 
 void ZDrawerToZBitmap::PolyLineF(const ZPointListF& points, const ZPen& pen, ZPoint offset) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kPolyLine;
-    o.bounds = PointsBox(points, offset, 2);
-    o.color = pen.Color;
-    o.blendOp = pen.BlendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kPolyLine, PointsBox(points, offset, 2), pen.Color,
+                                   pen.BlendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::PolyLine", [&] {
     if (!Target) return;

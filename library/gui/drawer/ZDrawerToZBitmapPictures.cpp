@@ -16,21 +16,29 @@ bool HasPixels(const ZBitmap* source) {
   return source && source->Pixels && !source->Indexed && source->Width >= 1 && source->Height >= 1;
 }
 
+// What a picture drawn into (left, top)-(right, bottom) tells the observer.
+ZDrawerOperation PictureOperation(ZDrawerOperation::Kind kind, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  const ZBitmap* source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
+                                  int32_t sourceBottom, uint8_t opacity, int32_t blendOp) {
+  ZDrawerOperation o;
+  o.kind = kind;
+  o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+  o.destination = o.bounds;
+  o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+  o.picture = source;
+  o.opacity = opacity;
+  o.blendOp = blendOp;
+  return o;
+}
+
 } // namespace
 
 void ZDrawerToZBitmap::StretchBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                   int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                   uint8_t opacity, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kStretch;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.destination = o.bounds;
-    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    o.picture = source;
-    o.opacity = opacity;
-    o.blendOp = blendOp;
-    return o;
+    return PictureOperation(ZDrawerOperation::Kind::kStretch, left, top, right, bottom, source, sourceLeft, sourceTop,
+                            sourceRight, sourceBottom, opacity, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::StretchBlt", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
@@ -46,15 +54,8 @@ void ZDrawerToZBitmap::StretchBltH(int32_t left, int32_t top, int32_t right, int
                                    int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                    uint8_t opacity, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kStretch;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.destination = o.bounds;
-    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    o.picture = source;
-    o.opacity = opacity;
-    o.blendOp = blendOp;
-    return o;
+    return PictureOperation(ZDrawerOperation::Kind::kStretch, left, top, right, bottom, source, sourceLeft, sourceTop,
+                            sourceRight, sourceBottom, opacity, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltH", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
@@ -70,15 +71,8 @@ void ZDrawerToZBitmap::StretchBltV(int32_t left, int32_t top, int32_t right, int
                                    int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                    uint8_t opacity, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kStretch;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.destination = o.bounds;
-    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    o.picture = source;
-    o.opacity = opacity;
-    o.blendOp = blendOp;
-    return o;
+    return PictureOperation(ZDrawerOperation::Kind::kStretch, left, top, right, bottom, source, sourceLeft, sourceTop,
+                            sourceRight, sourceBottom, opacity, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltV", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
@@ -94,17 +88,12 @@ void ZDrawerToZBitmap::RotatedBlt(int32_t left, int32_t top, int32_t right, int3
                                   int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                   float angle, uint8_t opacity, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kRotated;
-    o.destination = ZDrawerOperation::Box(left, top, right, bottom);
+    ZDrawerOperation o = PictureOperation(ZDrawerOperation::Kind::kRotated, left, top, right, bottom, source,
+                                          sourceLeft, sourceTop, sourceRight, sourceBottom, opacity, blendOp);
     // The turned square's corners reach beyond it by up to (sqrt 2 - 1) / 2 of its side.
     const int64_t side = std::max(o.destination.Width(), o.destination.Height());
     o.bounds = ZDrawerOperation::Box(o.destination.left, o.destination.top, o.destination.right,
                                      o.destination.bottom, side / 4 + 2);
-    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    o.picture = source;
-    o.opacity = opacity;
-    o.blendOp = blendOp;
     return o;
   });
   ZGuardVoid("ZDrawerToZBitmap::RotatedBlt", [&] {
@@ -121,15 +110,8 @@ void ZDrawerToZBitmap::StretchBltArc(int32_t left, int32_t top, int32_t right, i
                                      int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                      double angle1, double angle2, uint8_t opacity, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kArc;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.destination = o.bounds;
-    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    o.picture = source;
-    o.opacity = opacity;
-    o.blendOp = blendOp;
-    return o;
+    return PictureOperation(ZDrawerOperation::Kind::kArc, left, top, right, bottom, source, sourceLeft, sourceTop,
+                            sourceRight, sourceBottom, opacity, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltArc", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;

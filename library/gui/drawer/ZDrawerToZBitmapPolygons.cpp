@@ -63,12 +63,7 @@ ZRect PointsBox(const List& points, ZPoint offset) {
 
 void ZDrawerToZBitmap::FillPolygon(const ZPointList& points, ZColor color, int32_t blendOp, ZPoint offset) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kPolygon;
-    o.bounds = PointsBox(points, offset);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kPolygon, PointsBox(points, offset), color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
@@ -85,12 +80,7 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointList& points, ZColor color, int32
 
 void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int32_t blendOp, ZPoint offset) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kPolygon;
-    o.bounds = PointsBox(points, offset);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kPolygon, PointsBox(points, offset), color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
@@ -108,13 +98,10 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int3
 void ZDrawerToZBitmap::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                     ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kTriangle;
-    o.bounds = ZDrawerOperation::Box(std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}),
-                                     std::max({y1, y2, y3}), 1);
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kTriangle,
+                                   ZDrawerOperation::Box(std::min({x1, x2, x3}), std::min({y1, y2, y3}),
+                                                         std::max({x1, x2, x3}), std::max({y1, y2, y3}), 1),
+                                   color, blendOp);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillTriangle", [&] {
     if (!HasDrawableTarget()) return;

@@ -20,13 +20,8 @@ constexpr int32_t kMaxDiscRadius = 46339;    // (r + 1)^2 within int32
 void ZDrawerToZBitmap::RoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerSize,
                                       ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kRoundedOutline;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.radius = cornerSize;
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kRoundedOutline,
+                                   ZDrawerOperation::Box(left, top, right, bottom), color, blendOp, cornerSize);
   });
   ZGuardVoid("ZDrawerToZBitmap::RoundRectangle", [&] {
     if (!HasDrawableTarget()) return;
@@ -43,13 +38,8 @@ void ZDrawerToZBitmap::RoundRectangle(int32_t left, int32_t top, int32_t right, 
 void ZDrawerToZBitmap::FillRoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerSize,
                                           ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kRoundedFill;
-    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
-    o.radius = cornerSize;
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kRoundedFill,
+                                   ZDrawerOperation::Box(left, top, right, bottom), color, blendOp, cornerSize);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillRoundRectangle", [&] {
     if (!HasDrawableTarget()) return;
@@ -65,14 +55,10 @@ void ZDrawerToZBitmap::FillRoundRectangle(int32_t left, int32_t top, int32_t rig
 
 void ZDrawerToZBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kCircleOutline;
-    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
-                                     int64_t(cy) + radius, 1);
-    o.radius = radius;
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kCircleOutline,
+                                   ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius,
+                                                         int64_t(cx) + radius, int64_t(cy) + radius, 1),
+                                   color, blendOp, radius);
   });
   ZGuardVoid("ZDrawerToZBitmap::Circle", [&] {
     if (!HasDrawableTarget()) return;
@@ -87,14 +73,10 @@ void ZDrawerToZBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, ZColor col
 
 void ZDrawerToZBitmap::FillCircle(int32_t cx, int32_t cy, int32_t radius, ZColor color, int32_t blendOp) {
   const ZObservedDrawing observed(Target, [&] {
-    ZDrawerOperation o;
-    o.kind = ZDrawerOperation::Kind::kDisc;
-    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
-                                     int64_t(cy) + radius, 1);
-    o.radius = radius;
-    o.color = color;
-    o.blendOp = blendOp;
-    return o;
+    return ZDrawerOperation::Drawn(ZDrawerOperation::Kind::kDisc,
+                                   ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius,
+                                                         int64_t(cx) + radius, int64_t(cy) + radius, 1),
+                                   color, blendOp, radius);
   });
   ZGuardVoid("ZDrawerToZBitmap::FillCircle", [&] {
     if (!HasDrawableTarget()) return;
