@@ -310,7 +310,9 @@ protected:
     EXPECT_EQ(editor->GetHeight(), height);
     const ZNativeWindow* record = ZWindowSystem::FindRecord(editor);
     EXPECT_TRUE(record && record->openGLDrawer.HasContext() == openGL) << Utf8Of(record->openGLDrawer.GetErrorText());
-    if (openGL) EXPECT_EQ(record->openGLDrawer.HasFrameBuffer(), gpu == 1);
+    if (openGL) {
+      EXPECT_EQ(record->openGLDrawer.HasFrameBuffer(), gpu == 1);
+    }
     const auto save = [&](const Capture& c) {
       ZSaveTestPicture(c.pixels, "drawers_" + std::to_string(percent) + "_" + drawer + "_" + c.what);
     };

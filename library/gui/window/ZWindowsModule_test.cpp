@@ -502,7 +502,9 @@ int64_t RunAfterARestartInTheWait(bool post) {
   gui->RemoveWindow(&window);
   ZPlatformMessageQueue::SetSleeperForTesting(nullptr);
   EXPECT_GE(wakeWatch.unbounded.load(), 1) << "the wait began with no timer";
-  if (post) EXPECT_GE(wokenInGap, 1) << "the GUI-queue post woke no one";
+  if (post) {
+    EXPECT_GE(wokenInGap, 1) << "the GUI-queue post woke no one";
+  }
   EXPECT_EQ(heard.runs.load(), 1);
   return heard.ranAt.load() - restarted;
 }
