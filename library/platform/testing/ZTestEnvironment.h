@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+// The reason a test gives where it has nothing to check but the real-time guard's counts
+// and the guard is not built:
+//   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << kGuardNotBuilt;
+// The one skip a run without the guard may accept (SORVELIN_NO_SKIPS=guard, ZTestMain).
+inline constexpr char kGuardNotBuilt[] = "the guard is not built into this configuration";
+
 class ZFakeClock final : public ZClock {
 public:
   explicit ZFakeClock(int64_t start = 0);
