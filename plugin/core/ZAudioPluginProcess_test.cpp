@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/x11/testing/ZSteppedWaits.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -999,6 +999,8 @@ TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
 // Without an editor the message thread ticks the interface itself: the deferred latency
 // update reaches the host.
 TEST(ZAudioPluginFrame, WithoutAnEditorTheMessageThreadReportsADeferredLatency) {
+  // The thread's waits step the test clock: its interface ticks come round by round.
+  ZSteppedWaits waits;
   ZWindowsModule module;
   ASSERT_TRUE(module.RunMessageThread());
   std::unique_ptr<Rig> rig;
@@ -1014,10 +1016,7 @@ TEST(ZAudioPluginFrame, WithoutAnEditorTheMessageThreadReportsADeferredLatency) 
     for (int i = 0; i < 24; ++i) rig->Run();
     ASSERT_TRUE(rig->plugin->IsLatencyUpdateDue());
   }
-  // The limit only ends a broken run.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (rig->plugin->IsLatencyUpdateDue() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(waits.Until([&] { return !rig->plugin->IsLatencyUpdateDue(); }));
   // Held, the lock keeps the thread's next round out while the host's record is read.
   ZScopedLock gui(ZGUIEventPump::WindowLock());
   EXPECT_FALSE(rig->plugin->IsLatencyUpdateDue());
