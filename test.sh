@@ -21,6 +21,14 @@ sorvelin_install_packages "${sorvelin_build_packages[@]}" "${sorvelin_test_packa
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# The sanitizers name file and line through the symbolizer (and the tests of the guard's
+# records read them): its path joins the options, unless the caller names one already.
+for options in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+  case ":${!options}:" in
+    *:external_symbolizer_path=*) ;;
+    *) export "$options=${!options}:external_symbolizer_path=$sorvelin_symbolizer" ;;
+  esac
+done
 export SORVELIN_BENCHMARK_BRIEF=${SORVELIN_BENCHMARK_BRIEF:-1}
 per_case=ON
 if [ "${SORVELIN_CI:-0}" = 1 ]; then
@@ -87,6 +95,21 @@ run_ctest() {
   return 0
 }
 
+# A stage stops at its start when a tool it calls is still missing after the install (a
+# package removed by hand, a stage run on a machine set up otherwise), naming the package,
+# instead of failing a test deep in a suite. Arguments: command or path, package, ...
+stage_needs() {
+  local missing=()
+  while [ $# -ge 2 ]; do
+    command -v "$1" >/dev/null 2>&1 || missing+=("$1 (Debian package $2)")
+    shift 2
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "The $stage_name stage cannot start: missing ${missing[*]}." >&2
+  failures+=("$stage_name: missing ${missing[*]}")
+  return 1
+}
+
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
 # Tests that need an X server start their own (tools/testing/own_x_server.sh): each
@@ -133,6 +156,7 @@ describe_kernel_levels() {
 }
 
 stage_test() {
+  stage_needs clang++ clang "$sorvelin_symbolizer" llvm-14 Xvfb xvfb xauth xauth git git
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
   step configure configure_test
@@ -143,12 +167,14 @@ stage_test() {
 }
 
 stage_tsan() {
+  stage_needs clang++ clang "$sorvelin_symbolizer" llvm-14 Xvfb xvfb xauth xauth
   step configure configure build/tsan clang -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_OWN_X_SERVER=ON
   step build build_in build/tsan sanitizer
   step run run_ctest build/tsan
 }
 
 stage_fuzz() {
+  stage_needs clang++ clang "$sorvelin_symbolizer" llvm-14
   if ! have_libfuzzer; then
     echo "Fuzz targets need clang with libFuzzer, which is not installed." >&2
     return 1
@@ -210,6 +236,7 @@ build_host() {
   fi
 }
 stage_plughost() {
+  stage_needs g++ g++ make make cmake cmake Xvfb xvfb xauth xauth
   local plughost=build/plughost/plughost
   if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
     step build-host build_host
@@ -217,7 +244,8 @@ stage_plughost() {
   step configure configure_optimised
   step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
-  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference editorinput
+  # editrender: the render set's renders with editor edits (tools/bench/renderset.sh).
+  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference editorinput editrender
   # The bundle's checks open its editor, which needs a display.
   local tools=("$optimised/bin/pngdiff" "$optimised/bin/editorreference" "$optimised/bin/editorinput")
   step run-bundle tools/testing/own_x_server.sh \
@@ -230,6 +258,7 @@ stage_plughost() {
 # optimised build compiles them for less than the sanitizer build did, and runs them faster;
 # the code they measure is checked under the sanitizers by the tests.
 stage_benchmarks() {
+  stage_needs openssl openssl
   step configure configure_optimised
   step build build_in "$optimised" plain sorvelin_benchmarks
   step run run_benchmarks "$optimised"

@@ -1,12 +1,18 @@
 // The product's windows drawn by both drawers: the editor at 100, 150 and 200 %, again
 // after a knob, a switch, the A/B slot and the meters changed (so the repaint of dirty
 // rectangles is compared too) and after its other windows closed, its main menu, the
-// preset browser and the type-in dialog, each painted by the software drawer and through
-// the OpenGL drawer with the GPU setting 1 (the kept frame buffer) and 2 (direct), read
-// back from the X server (XGetImage) and compared per control rectangle (every control,
-// menu row and dialog control) on 4 x 4 block means with the agreement scene's limits
-// (ZDrawerAgreement). The editor behind an open menu or dialog carries the OpenGL
-// drawer's veil by design and is not compared then.
+// preset browser and the type-in dialog, each painted by the software drawer once and
+// through the OpenGL drawer with the GPU setting 1 (the kept frame buffer) and 2 (direct),
+// read back from the X server (XGetImage) and compared pixel by pixel under the rule of
+// the software drawer's operation that made each pixel (ZDrawerComparison.h: fills,
+// blits, masks and text within 2 levels, gradients 5, band means around smoothed lines,
+// outlines and tessellated shapes, block means only over pictures drawn smaller, turned
+// or cut to an arc), in cells: each pixel belongs to the last-painted control over it
+// (menu rows, the dialogs' controls). Below 200 % the editor's background picture is
+// drawn smaller, which leaves its whole window to block means; so at 100 and 150 % the
+// editor is compared a second time with that picture left out in both drawers. The
+// editor behind an open menu or dialog carries the OpenGL drawer's veil by design and is
+// not compared then.
 //
 // The windows need a screen larger than the test servers' (the editor at 200 % is 2320 x
 // 1600): each case runs again in a child process on a private Xvfb of its own.
@@ -17,8 +23,12 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/controls/ZDrawerProxy.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/controls/ZWindowPaintService.h"
 #include "library/gui/files/ZStandardDialogs.h"
+#include "library/gui/opengl/testing/ZDrawerComparison.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
 #include "library/gui/templates/ZImageButton.h"
 #include "library/gui/templates/ZTemplateKnob.h"
@@ -34,6 +44,7 @@
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "plugin/editor/ZCustomPresetDisplay.h"
 #include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorAnalyzerView.h"
 #include "plugin/editor/ZEditorMainMenu.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "product/ZPluginFactory.h"
@@ -43,12 +54,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,29 +122,25 @@ bool RunOnLargeServer() {
   return false;
 }
 
-// A rectangle of a window that is compared, with its limit on the 4 x 4 block means.
-struct Region {
-  std::string name;
-  ZRect rect;
-  int32_t limit;
-};
+std::string KindOf(const ZControl* c) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(*c).name();
+  std::free(name);
+  return out;
+}
 
-// One window as the server shows it, and its regions.
-struct Capture {
-  std::string what;
-  ZBitmap pixels;
-  std::vector<Region> regions;
-};
+std::string CellName(const ZControl* c) { return Utf8Of(c->id) + " (" + KindOf(c) + ")"; }
 
-// What a paint of the windows left out of the OpenGL window only, to show the comparison
-// finds it.
-enum class Omission { kNone, kKnob, kValueText, kBackground };
+ZRect WindowRect(const ZControl* c) {
+  return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth() - 1, c->windowPos.y + c->GetHeight() - 1);
+}
 
-// The limit of a rectangle of the editor: the agreement scene's for the pictures a control
-// draws (turned, cut to an arc, or else lines, shapes and text over them), and below 200 %
-// at least that of the background under it, a picture drawn smaller. The other windows
-// draw no pictures but icons: the limit of lines and shapes.
-int32_t LimitOf(const ZControl* control, bool reduced) {
+// The limit the comparison on 4 x 4 block means alone gave a rectangle of the editor (the
+// agreement scene's block limits for turned and arc-cut pictures, at least that of the
+// background drawn smaller below 200 %, else that of edges); kept to show what the rules
+// per pixel find that it passes.
+int32_t BlockMeanLimitOf(const ZControl* control, bool reduced) {
   int32_t limit = kEdgeBandMean;
   if (const auto* knob = dynamic_cast<const ZTemplateKnob*>(control)) {
     if (knob->rotated.Count() > 0) limit = kTurnedBlocks;
@@ -138,37 +149,127 @@ int32_t LimitOf(const ZControl* control, bool reduced) {
   return reduced ? std::max(limit, kReducedBlocks) : limit;
 }
 
-std::string RegionName(const ZControl* c) { return Utf8Of(c->id) + " (" + typeid(*c).name() + ")"; }
+// One window as the server shows it, the rules of its pixels (the software drawer's) and
+// its cells.
+struct Capture {
+  std::string what;
+  ZBitmap pixels;
+  std::vector<ZPixelRule> rules;
+  ZCompareCells cells;
+  // Each cell's rectangle and its limit on block means alone.
+  std::vector<ZRect> rects;
+  std::vector<int32_t> blockMeanLimits;
+  std::set<std::string> textsOverBlocks;
+};
 
-// Every shown control below `control` in window coordinates, cut to the window.
-void AddControls(const ZControl* control, const ZRect& window, bool reduced, std::vector<Region>& out) {
-  for (int32_t i = 0; i < control->GetChildCount(); ++i) {
-    const ZControl* c = control->GetChild(i);
-    if (!c->IsShown()) continue;
-    const ZRect r = ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth() - 1,
-                          c->windowPos.y + c->GetHeight() - 1)
-                        .Intersected(window);
-    if (!r.IsEmpty()) out.push_back({RegionName(c), r, LimitOf(c, reduced)});
-    AddControls(c, window, reduced, out);
-  }
-}
+// What a paint of the windows left out of the OpenGL window only, to show the comparison
+// finds it.
+enum class Omission { kNone, kKnob, kValueText, kBackground };
 
-// The failures of one window against its software picture: "region: worst > limit"; the
-// worst block mean met under each limit is kept in `worst`.
-std::vector<std::string> Compare(const Capture& software, const Capture& openGL, std::map<int32_t, int32_t>* worstAt = nullptr) {
-  std::vector<std::string> failures;
-  if (software.pixels.Width != openGL.pixels.Width || software.pixels.Height != openGL.pixels.Height) {
-    failures.push_back(software.what + ": the windows differ in size");
-    return failures;
+// Which windows a paint shows: all of them; the editor opened; or those the planted
+// faults are in (the editor without its background below 200 %, opened at 200 %, the
+// main menu and the preset browser).
+enum class Shots { kAll, kOpened, kPlanted };
+
+// Where a planted fault drew, in window coordinates, once it did.
+struct Planted {
+  std::string what;
+  std::string shot;
+  ZRect where;
+  int32_t done = 0;
+};
+
+// Faults planted in the OpenGL window's painting only: a fill left out or off by 16 levels
+// in each channel, a text (or its glyphs' masks) moved right by a pixel.
+struct Plant {
+  enum class Kind { kLeaveOutFill, kOffsetFill, kMoveText };
+  Kind kind;
+  // By the fill's, text's or mask's rectangle (window coordinates), the text and colour.
+  std::function<bool(const ZRect&, const ZString*, ZColor)> matches;
+  std::shared_ptr<Planted> record;
+  void Done(const ZRect& r) {
+    record->where = record->done++ == 0 ? r
+                                        : ZRect(std::min(record->where.left, r.left), std::min(record->where.top, r.top),
+                                                std::max(record->where.right, r.right),
+                                                std::max(record->where.bottom, r.bottom));
   }
-  for (const Region& r : software.regions) {
-    const int32_t worst = ZWorstBlockMean(openGL.pixels, software.pixels, r.rect);
-    if (worstAt) (*worstAt)[r.limit] = std::max((*worstAt)[r.limit], worst);
-    if (worst > r.limit)
-      failures.push_back(software.what + ", " + r.name + ": " + std::to_string(worst) + " > " + std::to_string(r.limit));
+};
+
+// The window's drawer with the plants of one control.
+class PlantingDrawer : public ZDrawerProxy {
+public:
+  PlantingDrawer(ZDrawer* inner, std::vector<Plant>& plants) : ZDrawerProxy(inner), plants_(plants) {}
+  using ZDrawerProxy::AlphaMask;
+  void FillRectangle(int32_t l, int32_t t, int32_t r, int32_t b, ZColor color, int32_t op) override {
+    const ZRect rect = ZRect(l, t, r, b).Ordered();
+    for (Plant& p : plants_) {
+      if (p.kind == Plant::Kind::kMoveText || !p.matches(rect, nullptr, color)) continue;
+      p.Done(rect);
+      if (p.kind == Plant::Kind::kLeaveOutFill) return;
+      const auto shift = [](uint8_t v) { return uint8_t(v <= 255 - 16 ? v + 16 : v - 16); };
+      color = ZColor(shift(color.red), shift(color.green), shift(color.blue), color.alpha);
+    }
+    ZDrawerProxy::FillRectangle(l, t, r, b, color, op);
   }
-  return failures;
-}
+  void DrawAlignedText(ZFont* font, int32_t l, int32_t t, int32_t r, int32_t b, const ZString* text, uint8_t flags,
+                       ZColor color, int32_t op) override {
+    if (Moved(ZRect(l, t, r, b), text, color)) {
+      ++l;
+      ++r;
+    }
+    ZDrawerProxy::DrawAlignedText(font, l, t, r, b, text, flags, color, op);
+  }
+  void AlphaMask(int32_t l, int32_t t, int32_t r, int32_t b, ZAlphaMask* mask, int32_t mx, int32_t my, ZColor color,
+                 int32_t op) override {
+    if (Moved(ZRect(l, t, r, b), nullptr, color)) {
+      ++l;
+      ++r;
+    }
+    ZDrawerProxy::AlphaMask(l, t, r, b, mask, mx, my, color, op);
+  }
+
+private:
+  bool Moved(const ZRect& rect, const ZString* text, ZColor color) {
+    for (Plant& p : plants_)
+      if (p.kind == Plant::Kind::kMoveText && p.matches(rect, text, color)) {
+        p.Done(rect);
+        return true;
+      }
+    return false;
+  }
+  std::vector<Plant>& plants_;
+};
+
+// A window's paint service that paints the planted controls through a PlantingDrawer.
+class PlantingPaints : public ZWindowPaintService {
+public:
+  void PaintControl(ZControl* control, const ZRect& r) override {
+    const auto it = plants.find(control);
+    ZDrawer* inner = control && control->window ? ZWindows::Get()->GetWindowSystem()->GetDrawer(control->window) : nullptr;
+    if (it == plants.end() || !inner) {
+      ZWindowPaintService::PaintControl(control, r);
+      return;
+    }
+    PlantingDrawer drawer(inner, it->second);
+    PaintControlWith(control, r, &drawer);
+  }
+  // Takes the place of the window's own service.
+  static PlantingPaints* Install(ZControl& window) {
+    auto* planting = new PlantingPaints;
+    ZWindowPaintService* own = window.paintDispatcher;
+    ZScopedLock hold(ZControl::InvalidationLock());
+    if (own) {
+      planting->propagate = own->propagate;
+      planting->SetMode(own->GetMode());
+      planting->windowDirty = own->windowDirty;
+      planting->nativeDirty = own->nativeDirty;
+    }
+    window.paintDispatcher = planting;
+    delete own;
+    return planting;
+  }
+  std::map<const ZControl*, std::vector<Plant>> plants;
+};
 
 // The standard dialogs with the modal loop replaced: the window is shown without a loop,
 // read back and closed again (refused).
@@ -193,6 +294,21 @@ public:
 
 private:
   std::function<void(ZMenu&)> show_;
+};
+
+// The worst figures met per rule and kind of cell.
+class Figures {
+public:
+  void Add(const ZComparison& c) {
+    for (const auto& [key, worst] : c.worst) worst_[key] = std::max(worst_[key], worst);
+  }
+  void Print(int32_t percent) const {
+    for (const auto& [key, worst] : worst_)
+      std::printf("%d %%: %s in %s: worst %d\n", percent, key.first.c_str(), key.second.c_str(), worst);
+  }
+
+private:
+  std::map<std::pair<std::string, std::string>, int32_t> worst_;
 };
 
 class CustomPluginEditorDrawersTest : public ZGUITest {
@@ -227,7 +343,10 @@ protected:
     PumpUntil([] { return false; }, 5);
   }
 
-  Capture Read(const std::string& what, ZControl* window, std::vector<Region> regions, int32_t windowLimit) {
+  // The window as the server shows it, with the rules the recorder kept for its back
+  // buffer (the software drawer's paints) and the cells `addCells` adds.
+  Capture Read(const std::string& what, ZControl* window, const std::string& kind, const ZPixelRuleRecorder* recorder,
+               const std::function<void(Capture&)>& addCells) {
     Capture c;
     c.what = what;
     int32_t width = 0, height = 0;
@@ -237,31 +356,68 @@ protected:
     EXPECT_TRUE(client.ReadWindow(Service()->GetNativeHandle(window), width, height, pixels)) << what;
     c.pixels.SetSize(std::max(1, width), std::max(1, height));
     if (width > 0 && height > 0) std::copy(pixels.begin(), pixels.end(), c.pixels.Pixels);
-    const ZRect all(0, 0, width - 1, height - 1);
-    c.regions.push_back({"the whole window", all, windowLimit});
-    for (Region& r : regions) {
-      r.rect = r.rect.Intersected(all);
-      if (!r.rect.IsEmpty()) c.regions.push_back(std::move(r));
+    c.cells = ZCompareCells(c.pixels.Width, c.pixels.Height, "the " + what + " window", kind);
+    c.rects.push_back(ZRect(0, 0, c.pixels.Width - 1, c.pixels.Height - 1));
+    c.blockMeanLimits.push_back(kEdgeBandMean);
+    if (recorder && record) {
+      c.rules = recorder->RulesOf(record->backBuffer);
+      const auto texts = recorder->textsOverBlocks.find(&record->backBuffer);
+      if (texts != recorder->textsOverBlocks.end()) c.textsOverBlocks = texts->second;
+      EXPECT_EQ(record->backBuffer.Width, c.pixels.Width) << what;
+      EXPECT_EQ(record->backBuffer.Height, c.pixels.Height) << what;
     }
+    addCells(c);
     return c;
   }
-  // An editor drawn smaller than its pictures (reduced), or another window (no pictures).
-  Capture ReadWindowWithControls(const std::string& what, ZControl* window, bool editor, bool reduced) {
-    std::vector<Region> regions;
-    AddControls(window, ZRect(0, 0, window->GetWidth() - 1, window->GetHeight() - 1), editor && reduced, regions);
-    if (!editor)
-      for (Region& r : regions) r.limit = kEdgeBandMean;
-    return Read(what, window, std::move(regions), editor ? LimitOf(window, reduced) : kEdgeBandMean);
+  // A window with a cell for each shown control (in painting order, so that a control's
+  // cell covers its parent's).
+  Capture ReadWindowWithControls(const std::string& what, ZControl* window, const std::string& kind, bool reduced,
+                                 const ZPixelRuleRecorder* recorder) {
+    return Read(what, window, kind, recorder, [&](Capture& c) {
+      if (reduced) c.blockMeanLimits[0] = BlockMeanLimitOf(window, true);
+      std::map<std::string, int32_t> names;
+      std::function<void(const ZControl*)> add = [&](const ZControl* control) {
+        for (int32_t i = 0; i < control->GetChildCount(); ++i) {
+          const ZControl* child = control->GetChild(i);
+          if (!child->IsShown()) continue;
+          const ZRect r = WindowRect(child).Intersected(ZRect(0, 0, c.pixels.Width - 1, c.pixels.Height - 1));
+          if (!r.IsEmpty()) {
+            // Named by place too (the two displays of a panel share their rectangle).
+            std::string name = CellName(child) + " at " + std::to_string(r.left) + "," + std::to_string(r.top);
+            if (const int32_t n = ++names[name]; n > 1) name += " (" + std::to_string(n) + ")";
+            c.cells.Add(name, kind + ": " + KindOf(child), r);
+            c.rects.push_back(r);
+            c.blockMeanLimits.push_back(BlockMeanLimitOf(child, reduced));
+          }
+          add(child);
+        }
+      };
+      add(window);
+    });
   }
 
-  // The product's windows painted by one drawer, in order: the editor opened, changed, its
-  // main menu, the preset browser, the type-in dialog, the editor after they closed.
-  std::vector<Capture> Paint(int32_t percent, bool openGL, int32_t gpu, Omission omission = Omission::kNone) {
-    const std::string drawer = openGL ? "opengl" + std::to_string(gpu) : "software" + std::to_string(gpu);
+  // The analyzer views of the editor, in placement order.
+  static std::vector<ZEditorAnalyzerView*> AnalyzerViews(ZCustomEditorWindow& editor) {
+    std::vector<ZEditorAnalyzerView*> views;
+    for (int32_t i = 0; i < editor.placements.Count(); ++i)
+      if (auto* v = dynamic_cast<ZEditorAnalyzerView*>(editor.placements[i].control)) views.push_back(v);
+    return views;
+  }
+
+  // The product's windows painted by one drawer, in order: the editor opened, without its
+  // background (below 200 %), changed, its main menu, the preset browser, the type-in
+  // dialog, the editor after they closed (fewer for the other shot plans).
+  std::vector<Capture> Paint(int32_t percent, bool openGL, int32_t gpu, Shots plan = Shots::kAll,
+                             Omission omission = Omission::kNone, bool plants = false) {
+    const std::string drawer = openGL ? "opengl" + std::to_string(gpu) : "software";
     SCOPED_TRACE(drawer + " at " + std::to_string(percent) + " %");
     std::vector<Capture> shots;
     ZDrawerOpenGL::SetAvailable(openGL);
     ZGlobalGUISettings::Get().enable = gpu;
+    // The software drawer's operations give its pixels their rules.
+    std::optional<ZPixelRuleRecorder> recorder;
+    if (!openGL) recorder.emplace();
+    const ZPixelRuleRecorder* rules = recorder ? &*recorder : nullptr;
     auto host = std::make_unique<ZRecordingHost>();
     auto* plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
     host->AttachPlugin(plugin, ZString("Sorvelin"), nullptr);
@@ -271,6 +427,7 @@ protected:
     plugin->optionSleepOnSilence.store(false);
     plugin->SetWindowsModule(module.get());
     const int32_t width = 1160 * percent / 100, height = 800 * percent / 100;
+    const bool reduced = percent < 200;
     plugin->SetEditorSize(width, height);
     const uint64_t parent = client.CreateWindow(width, height, true);
     struct Close {
@@ -316,14 +473,28 @@ protected:
     const auto save = [&](const Capture& c) {
       ZSaveTestPicture(c.pixels, "drawers_" + std::to_string(percent) + "_" + drawer + "_" + c.what);
     };
-    const auto take = [&](const std::string& what) {
-      shots.push_back(ReadWindowWithControls(what, editor, true, percent < 200));
+    const auto take = [&](const std::string& what, bool smaller) {
+      shots.push_back(ReadWindowWithControls(what, editor, "editor", smaller, rules));
       save(shots.back());
     };
+    // The editor's background picture left out, and put back.
+    ZImageSet* background = nullptr;
+    const auto swapBackground = [&] {
+      std::swap(background, editor->background);
+      editor->Invalidate();
+      Settle(plugin);
+    };
 
+    // The planted faults, in the OpenGL windows only.
+    PlantingPaints* planting = nullptr;
+    if (openGL && plants) {
+      planting = PlantingPaints::Install(*editor);
+      AddEditorPlants(*editor, *planting, reduced ? "bare" : "opened");
+      editor->Invalidate();
+      Settle(plugin);
+    }
     // Left out of the OpenGL window only.
     ZControl* hidden = nullptr;
-    ZImageSet* background = nullptr;
     if (openGL && omission != Omission::kNone) {
       for (int32_t i = 0; i < editor->placements.Count() && !hidden; ++i) {
         ZControl* c = editor->placements[i].control;
@@ -334,58 +505,69 @@ protected:
       }
       if (hidden) {
         hidden->SetFlag(kFlagVisible, false);
-        plantedRegion = RegionName(hidden);
+        hiddenRect = WindowRect(hidden);
       }
       if (omission == Omission::kBackground) std::swap(background, editor->background);
       editor->Invalidate();
       Settle(plugin);
     }
-    take("opened");
+    if (plan != Shots::kPlanted || !reduced) take("opened", reduced);
     if (hidden) hidden->SetFlag(kFlagVisible, true);
     if (omission == Omission::kBackground) std::swap(background, editor->background);
-    if (omission != Omission::kNone) return shots;
+    if (plan == Shots::kOpened) return shots;
+    if (reduced) {
+      swapBackground();
+      take("bare", reduced);
+      swapBackground();
+    }
 
     // A knob, a switch and the A/B slot change; audio moves the meters and analyzers.
-    plugin->GetMultiParameter(19)->Value.SetValueNormalized(0.9);
-    for (int32_t m = 0; m < plugin->GetMultiParameterObjectCount(); ++m) {
-      ZMultiParameter& multi = *plugin->GetMultiParameter(m);
-      bool toggled = false;
-      for (ZControl* c : multi.EditorControls)
-        if (auto* s = dynamic_cast<ZCustomSwitch*>(c); s && s->value && !s->clickOnly) toggled = true;
-      if (toggled) {
-        multi.Value.SetValueNormalized(multi.Value.GetNormalized() >= 0.5 ? 0.0 : 1.0);
-        break;
+    ZControl* toggled = nullptr;
+    if (plan == Shots::kAll) {
+      plugin->GetMultiParameter(19)->Value.SetValueNormalized(0.9);
+      for (int32_t m = 0; m < plugin->GetMultiParameterObjectCount() && !toggled; ++m) {
+        ZMultiParameter& multi = *plugin->GetMultiParameter(m);
+        for (ZControl* c : multi.EditorControls)
+          if (auto* s = dynamic_cast<ZCustomSwitch*>(c); s && s->value && !s->clickOnly) toggled = c;
+        if (toggled) multi.Value.SetValueNormalized(multi.Value.GetNormalized() >= 0.5 ? 0.0 : 1.0);
       }
-    }
-    for (int32_t i = 0; i < editor->placements.Count(); ++i)
-      if (ZControl* b = editor->placements[i].control; b && b->id == ZString("b")) {
-        ZInputEvent e;
-        e.kind = ZInputEventKind::MouseLeftDown;
-        e.x = b->windowPos.x + b->GetWidth() / 2;
-        e.y = b->windowPos.y + b->GetHeight() / 2;
-        b->ProcessEvent(e);
-        e.kind = ZInputEventKind::MouseLeftUp;
-        b->ProcessEvent(e);
+      EXPECT_NE(toggled, nullptr);
+      for (int32_t i = 0; i < editor->placements.Count(); ++i)
+        if (ZControl* b = editor->placements[i].control; b && b->id == ZString("b")) {
+          ZInputEvent e;
+          e.kind = ZInputEventKind::MouseLeftDown;
+          e.x = b->windowPos.x + b->GetWidth() / 2;
+          e.y = b->windowPos.y + b->GetHeight() / 2;
+          b->ProcessEvent(e);
+          e.kind = ZInputEventKind::MouseLeftUp;
+          b->ProcessEvent(e);
+        }
+      std::vector<float> left(512), right(512), outL(512), outR(512);
+      for (int32_t block = 0; block < 6; ++block) {
+        for (int32_t i = 0; i < 512; ++i)
+          left[size_t(i)] = right[size_t(i)] = float(0.5 * std::sin(0.05 * double(block * 512 + i)));
+        float* ins[2] = {left.data(), right.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        host->ProcessAudio(ins, outs, 512);
       }
-    std::vector<float> left(512), right(512), outL(512), outR(512);
-    for (int32_t block = 0; block < 6; ++block) {
-      for (int32_t i = 0; i < 512; ++i)
-        left[size_t(i)] = right[size_t(i)] = float(0.5 * std::sin(0.05 * double(block * 512 + i)));
-      float* ins[2] = {left.data(), right.data()};
-      float* outs[2] = {outL.data(), outR.data()};
-      host->ProcessAudio(ins, outs, 512);
+      Settle(plugin);
+      take("changed", reduced);
+      ExpectChangesShown(*editor, *plugin, toggled, shots.front(), shots.back(), drawer);
     }
-    Settle(plugin);
-    take("changed");
 
     // The main menu, open.
     CapturingMenu menu(*editor, [&](ZMenu& m) {
+      if (planting) AddMenuPlants(m, *PlantingPaints::Install(m));
       m.ShowModalNoLoop();
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(&m)); }));
       PumpUntil([] { return false; }, 5);
-      std::vector<Region> rows;
-      for (int32_t i = 0; i < m.RowCount(); ++i) rows.push_back({"row " + std::to_string(i), m.GetItemRect(i), kEdgeBandMean});
-      shots.push_back(Read("menu", &m, std::move(rows), kEdgeBandMean));
+      shots.push_back(Read("menu", &m, "menu", rules, [&](Capture& c) {
+        for (int32_t i = 0; i < m.RowCount(); ++i) {
+          c.cells.Add("row " + std::to_string(i), "menu: row", m.GetItemRect(i));
+          c.rects.push_back(m.GetItemRect(i));
+          c.blockMeanLimits.push_back(kEdgeBandMean);
+        }
+      }));
       save(shots.back());
       m.CancelChain();
       PumpUntil([] { return false; }, 5);
@@ -399,19 +581,24 @@ protected:
       }
     if (ZControl* browser = plugin->GetPresetBrowser()) {
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(browser)); }));
+      if (planting) {
+        AddBrowserPlants(*browser, *PlantingPaints::Install(browser->window ? *browser->window : *browser));
+        browser->Invalidate();
+      }
       Settle(plugin);
-      shots.push_back(ReadWindowWithControls("browser", browser, false, false));
+      shots.push_back(ReadWindowWithControls("browser", browser, "browser", false, rules));
       save(shots.back());
       browser->HideWindow();
     } else {
       ADD_FAILURE() << "no preset browser";
     }
+    if (plan == Shots::kPlanted) return shots;
     // The type-in dialog of the feedback knob.
     dialogs.show = [&](ZControl* dialog) {
       dialog->ShowModalNoLoop();
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(dialog)); }));
       PumpUntil([] { return false; }, 5);
-      shots.push_back(ReadWindowWithControls("typein", dialog, false, false));
+      shots.push_back(ReadWindowWithControls("typein", dialog, "type-in dialog", false, rules));
       save(shots.back());
       dialog->EndModal(2);
       PumpUntil([] { return false; }, 5);
@@ -420,34 +607,133 @@ protected:
     EXPECT_NE(knob, nullptr);
     if (knob) knob->EditValueAsText(false);
     dialogs.show = nullptr;
-    EXPECT_EQ(shots.size(), 5u);
+    EXPECT_EQ(shots.size(), reduced ? 6u : 5u);
     // The editor again, its other windows closed.
     Settle(plugin);
-    take("closed");
+    take("closed", reduced);
     return shots;
   }
 
-  // Both GPU settings through OpenGL against the software drawer at the same setting.
+  // The "changed" shot differs from the "opened" one in the rectangle of each change: knob
+  // 19, the toggled switch, the A/B button and a meter.
+  void ExpectChangesShown(ZCustomEditorWindow& editor, CustomPlugin& plugin, const ZControl* toggled,
+                          const Capture& opened, const Capture& changed, const std::string& drawer) {
+    ASSERT_EQ(opened.what, "opened");
+    std::vector<std::pair<std::string, const ZControl*>> changes = {
+        {"knob 19", ZLargestValueControl(*plugin.GetMultiParameter(19))}, {"the toggled switch", toggled}};
+    for (int32_t i = 0; i < editor.placements.Count(); ++i)
+      if (const ZControl* c = editor.placements[i].control; c && c->id == ZString("b"))
+        changes.push_back({"the A/B button", c});
+    // The input meter (target 44: the level drawn over its picture).
+    changes.push_back({"a meter", ZLargestValueControl(*plugin.GetMultiParameter(44))});
+    ASSERT_EQ(changes.size(), 4u);
+    for (const auto& [name, control] : changes) {
+      ASSERT_NE(control, nullptr) << name;
+      const ZRect r = WindowRect(control);
+      int32_t differing = 0;
+      for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+          differing += ZChannelDifference(opened.pixels.Pixels[x + y * opened.pixels.Width],
+                                          changed.pixels.Pixels[x + y * changed.pixels.Width]) > kExact;
+      EXPECT_GT(differing, 0) << drawer << ": " << name << " (" << CellName(control) << ") looks unchanged";
+    }
+  }
+
+  // A fault planted in the control's painting through the window's planting service.
+  void AddPlant(PlantingPaints& planting, const ZControl* control, Plant::Kind kind, const std::string& what,
+                const std::string& shot, std::function<bool(const ZRect&, const ZString*, ZColor)> matches) {
+    auto record = std::make_shared<Planted>();
+    record->what = what;
+    record->shot = shot;
+    planted.push_back(record);
+    planting.plants[control].push_back({kind, std::move(matches), record});
+  }
+  // The editor's planted faults: the first panel's -30 dB grid line left out, and the
+  // second panel's -20 dB level label (a muted grey) moved.
+  void AddEditorPlants(ZCustomEditorWindow& editor, PlantingPaints& planting, const std::string& shot) {
+    const std::vector<ZEditorAnalyzerView*> views = AnalyzerViews(editor);
+    ASSERT_EQ(views.size(), 4u);
+    // The lower display of each panel draws its grid and labels.
+    ZEditorAnalyzerView* grid = views[0];
+    const ZRect plot(grid->PlotRect.left + grid->windowPos.x, grid->PlotRect.top + grid->windowPos.y,
+                     grid->PlotRect.right + grid->windowPos.x, grid->PlotRect.bottom + grid->windowPos.y);
+    const double tick = plot.bottom - 0.5 * (plot.bottom - plot.top);
+    AddPlant(planting, grid, Plant::Kind::kLeaveOutFill, "the -30 dB grid line left out", shot,
+             [plot, tick](const ZRect& r, const ZString*, ZColor) {
+               return r.top == r.bottom && r.left <= plot.left + 1 && r.right >= plot.right - 1 &&
+                      std::fabs(r.top - tick) <= 1.0;
+             });
+    AddPlant(planting, views[2], Plant::Kind::kMoveText, "the -20 dB label moved", shot,
+             [](const ZRect&, const ZString* text, ZColor) { return text && *text == ZString("-20 dB"); });
+  }
+  // The main menu's: the text of its "Documentation" row (white on the menu's grey)
+  // moved.
+  void AddMenuPlants(ZMenu& menu, PlantingPaints& planting) {
+    int32_t documentation = -1;
+    for (int32_t i = 0; i < menu.RowCount(); ++i)
+      if (ZPopupRow* r = menu.GetRow(i); r && Utf8Of(r->GetMarkup()).find("Documentation") != std::string::npos)
+        documentation = i;
+    ASSERT_GE(documentation, 0);
+    // Its glyphs' masks right of the icon column (the rows are laid out when the menu opens).
+    AddPlant(planting, &menu, Plant::Kind::kMoveText, "the Documentation row's text moved", "menu",
+             [&menu, documentation](const ZRect& r, const ZString*, ZColor) {
+               const ZRect row = menu.GetItemRect(documentation);
+               return r.Intersected(row) == r && r.left >= row.left + 28;
+             });
+  }
+  // The preset browser's: the fill of the preset list's scroll bar off by 16 levels, and
+  // the shadow of the Delete button's text (black at alpha 60 over the button, about 20
+  // levels) moved.
+  void AddBrowserPlants(ZControl& browser, PlantingPaints& planting) {
+    ZControl* list = FindChild(browser, ZString("PresetList"));
+    ZControl* bar = list ? FindChild(*list, ZString("VScrollBar")) : nullptr;
+    ZControl* remove = FindChild(browser, ZString("Delete"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(remove, nullptr);
+    AddPlant(planting, bar, Plant::Kind::kOffsetFill, "the preset list's scroll bar fill off by 16", "browser",
+             [](const ZRect&, const ZString*, ZColor c) { return c.alpha == 255; });
+    AddPlant(planting, remove, Plant::Kind::kMoveText, "the Delete button's text shadow moved", "browser",
+             [](const ZRect&, const ZString* text, ZColor c) { return text && *text == ZString("Delete") && c.alpha < 255; });
+  }
+  static ZControl* FindChild(ZControl& parent, const ZString& id) {
+    for (int32_t i = 0; i < parent.GetChildCount(); ++i) {
+      ZControl* c = parent.GetChild(i);
+      if (c->id == id) return c;
+      if (ZControl* found = FindChild(*c, id)) return found;
+    }
+    return nullptr;
+  }
+
+  // Both GPU settings through OpenGL against the software drawer's windows.
   void CompareAt(int32_t percent) {
-    std::map<int32_t, int32_t> worstAt;
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Capture> software = Paint(percent, false, 1);
+    Figures figures;
+    std::set<std::string> textsOverBlocks;
+    for (const Capture& c : software)
+      for (const std::string& t : c.textsOverBlocks) textsOverBlocks.insert(c.what + ": \"" + t + "\"");
     for (int32_t gpu : {1, 2}) {
-      const std::vector<Capture> software = Paint(percent, false, gpu);
       const std::vector<Capture> openGL = Paint(percent, true, gpu);
       ASSERT_EQ(openGL.size(), software.size());
       for (size_t i = 0; i < software.size(); ++i) {
         ASSERT_EQ(openGL[i].what, software[i].what);
-        for (const std::string& f : Compare(software[i], openGL[i], &worstAt))
-          ADD_FAILURE() << "GPU " << gpu << " at " << percent << " %: " << f;
+        const ZComparison result = ZCompareByRules(software[i].pixels, openGL[i].pixels, software[i].rules, software[i].cells);
+        figures.Add(result);
+        for (const ZComparison::Failure& f : result.failures)
+          ADD_FAILURE() << "GPU " << gpu << " at " << percent << " %, " << software[i].what << ", " << f.text;
       }
     }
-    // What the limits leave to spare.
-    for (const auto& [limit, worst] : worstAt)
-      std::printf("%d %%: worst 4 x 4 block mean %d under the limit %d\n", percent, worst, limit);
+    figures.Print(percent);
+    for (const std::string& t : textsOverBlocks) std::printf("%d %%: over block means: %s\n", percent, t.c_str());
+    std::printf("%d %%: %.1f s\n", percent,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
 
   bool child = false;
-  // The region of the control the last paint left out.
-  std::string plantedRegion;
+  // The rectangle of the control the last paint left out.
+  ZRect hiddenRect;
+  // The faults the last paint planted.
+  std::vector<std::shared_ptr<Planted>> planted;
   ZX11TestClient client;
   CapturingDialogs dialogs;
   ZDialogHandler* previousDialogs = nullptr;
@@ -472,28 +758,89 @@ TEST_F(CustomPluginEditorDrawersTest, TheWindowsAt200PercentLookTheSameThroughBo
 }
 
 // The comparison finds a knob, a value text or the background's picture left out of the
-// OpenGL window only (with either GPU setting), in that control's rectangle (the
-// background: in the whole window's).
+// OpenGL window only (with either GPU setting), in a cell over that control's rectangle
+// and nowhere else (the background: in the whole window too).
 TEST_F(CustomPluginEditorDrawersTest, TheComparisonFindsAKnobAValueTextOrTheBackgroundLeftOut) {
   if (!RunOnLargeServer()) return;
   Z_REQUIRE_DISPLAY();
-  const std::vector<Capture> software = Paint(100, false, 1);
-  ASSERT_FALSE(software.empty());
+  const std::vector<Capture> software = Paint(100, false, 1, Shots::kOpened);
+  ASSERT_EQ(software.size(), 1u);
   struct Case {
     Omission omission;
     const char* name;
   };
   for (const int32_t gpu : {1, 2})
-  for (const Case& c : {Case{Omission::kKnob, "a knob"}, Case{Omission::kValueText, "a value text"},
-                        Case{Omission::kBackground, "the background"}}) {
-    SCOPED_TRACE(std::string(c.name) + ", GPU " + std::to_string(gpu));
-    plantedRegion = "the whole window";
-    const std::vector<Capture> openGL = Paint(100, true, gpu, c.omission);
-    ASSERT_EQ(openGL.size(), 1u);
-    const std::vector<std::string> failures = Compare(software[0], openGL[0]);
-    bool found = false;
-    for (const std::string& f : failures) found |= f.find(", " + plantedRegion + ":") != std::string::npos;
-    EXPECT_TRUE(found) << failures.size() << " failures, none in " << plantedRegion;
+    for (const Case& c : {Case{Omission::kKnob, "a knob"}, Case{Omission::kValueText, "a value text"},
+                          Case{Omission::kBackground, "the background"}}) {
+      SCOPED_TRACE(std::string(c.name) + ", GPU " + std::to_string(gpu));
+      hiddenRect = ZRect();
+      const std::vector<Capture> openGL = Paint(100, true, gpu, Shots::kOpened, c.omission);
+      ASSERT_EQ(openGL.size(), 1u);
+      const ZCompareCells& cells = software[0].cells;
+      std::set<std::string> over;
+      if (c.omission == Omission::kBackground) over.insert(cells.names[0]);
+      for (int32_t y = hiddenRect.top; y <= hiddenRect.bottom; ++y)
+        for (int32_t x = hiddenRect.left; x <= hiddenRect.right; ++x) over.insert(cells.names[size_t(cells.Owner(x, y))]);
+      const std::set<std::string> failed =
+          ZCompareByRules(software[0].pixels, openGL[0].pixels, software[0].rules, cells).FailedCells(cells);
+      bool found = false;
+      for (const std::string& f : failed) {
+        found |= over.count(f) > 0;
+        if (c.omission != Omission::kBackground) {
+          EXPECT_EQ(over.count(f), 1u) << f << " fails";
+        }
+      }
+      EXPECT_TRUE(found) << failed.size() << " cells fail, none of them over the planted control";
+    }
+}
+
+// Faults planted in the OpenGL windows only, in cells apart from one another and in one
+// paint per scale and GPU setting (the editor without its background at 100 %, opened at
+// 200 %, its main menu and the preset browser): the first panel's -30 dB grid line left
+// out, the preset column's fill off by 16 levels, and texts moved right by a pixel: the
+// second panel's -20 dB label (white at alpha 0x8C), a menu row's and the Delete button's
+// text shadow (black at alpha 60). Each planted cell fails and no other. The comparison
+// on 4 x 4 block means alone, with the limits it gave those cells, is printed for each.
+TEST_F(CustomPluginEditorDrawersTest, TheComparisonFindsAGridLineLeftOutAFillOffBy16AndTextsMovedByAPixel) {
+  if (!RunOnLargeServer()) return;
+  Z_REQUIRE_DISPLAY();
+  for (const int32_t percent : {100, 200}) {
+    const std::vector<Capture> software = Paint(percent, false, 1, Shots::kPlanted);
+    ASSERT_EQ(software.size(), 3u);
+    for (const int32_t gpu : {1, 2}) {
+      SCOPED_TRACE("GPU " + std::to_string(gpu) + " at " + std::to_string(percent) + " %");
+      planted.clear();
+      const std::vector<Capture> openGL = Paint(percent, true, gpu, Shots::kPlanted, Omission::kNone, true);
+      ASSERT_EQ(openGL.size(), software.size());
+      ASSERT_EQ(planted.size(), 5u);
+      for (size_t i = 0; i < software.size(); ++i) {
+        const Capture& reference = software[i];
+        ASSERT_EQ(openGL[i].what, reference.what);
+        // The cells each fault drew in.
+        std::set<std::string> expected;
+        for (const std::shared_ptr<Planted>& p : planted) {
+          if (p->shot != reference.what) continue;
+          ASSERT_GT(p->done, 0) << p->what << ": not drawn";
+          std::set<int32_t> cells;
+          const ZRect r = p->where.Intersected(ZRect(0, 0, reference.pixels.Width - 1, reference.pixels.Height - 1));
+          for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) cells.insert(reference.cells.Owner(x, y));
+          for (int32_t c : cells) {
+            const std::string& name = reference.cells.names[size_t(c)];
+            EXPECT_EQ(expected.count(name), 0u) << p->what << " shares " << name << " with another fault";
+            expected.insert(name);
+            std::printf("%d %%, GPU %d, %s: %s in %s: 4 x 4 block means alone %d (limit %d)\n", percent, gpu,
+                        reference.what.c_str(), p->what.c_str(), name.c_str(),
+                        ZWorstBlockMean(openGL[i].pixels, reference.pixels, reference.rects[size_t(c)]),
+                        reference.blockMeanLimits[size_t(c)]);
+          }
+        }
+        const ZComparison result = ZCompareByRules(reference.pixels, openGL[i].pixels, reference.rules, reference.cells);
+        EXPECT_EQ(result.FailedCells(reference.cells), expected) << reference.what;
+        for (const ZComparison::Failure& f : result.failures)
+          std::printf("%d %%, GPU %d, %s: %s\n", percent, gpu, reference.what.c_str(), f.text.c_str());
+      }
+    }
   }
 }
 

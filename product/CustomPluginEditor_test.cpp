@@ -34,7 +34,9 @@
 #include "library/gui/fonts/ZTextLayout.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/templates/ZImageButton.h"
+#include "library/gui/templates/ZTemplateMenu.h"
 #include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/testing/ZFontTemplateTesting.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -603,73 +606,188 @@ TEST_F(CustomPluginEditorBuildTest, TheFilterHandlesRideOnTheFrequencyAxisAndCle
   }
 }
 
-// The analyzers' level grid stands at the analyzer's ticks: at 50, 100 and 200 % every
-// horizontal grid line of a panel's display and every level label on its right lies at
-// the pixel of a tick from -60 dB to 0 dB in steps of 10 (within a pixel), and none
-// elsewhere.
+// Records what the analyzer displays draw for their level axis (the grid's fills, the
+// frame's lines and the labels), leaving out the calls `leaveOut` picks (given the plot in
+// the recorder's coordinates).
+class LevelAxisRecorder : public ZRecordingDrawer {
+public:
+  using ZRecordingDrawer::ZRecordingDrawer;
+  using ZRecordingDrawer::Line;
+  void Line(ZPoint from, ZPoint to, const ZPen& pen) override {
+    Call c;
+    c.op = "Line";
+    c.dest = ZRect(from.x, from.y, to.x, to.y).Ordered();
+    if (Left(c)) return;
+    calls.push_back(c);
+    ZRecordingDrawer::Line(from, to, pen);
+  }
+  void FillRectangle(int32_t l, int32_t t, int32_t r, int32_t b, ZColor color, int32_t op) override {
+    Call c;
+    c.op = "FillRectangle";
+    c.dest = ZRect(l, t, r, b).Ordered();
+    if (!Left(c)) ZRecordingDrawer::FillRectangle(l, t, r, b, color, op);
+  }
+  void DrawAlignedText(ZFont* font, int32_t l, int32_t t, int32_t r, int32_t b, const ZString* text, uint8_t flags,
+                       ZColor color, int32_t op) override {
+    Call c;
+    c.op = "Text";
+    c.dest = ZRect(l, t, r, b);
+    for (int32_t i = 0; text && i < text->GetLength(); ++i) c.text += char((*text)[i] < 128 ? (*text)[i] : '?');
+    if (!Left(c)) ZRecordingDrawer::DrawAlignedText(font, l, t, r, b, text, flags, color, op);
+  }
+  std::function<bool(const Call&, const ZRect&)> leaveOut;
+  ZRect plot;
+
+private:
+  bool Left(const Call& c) const { return leaveOut && leaveOut(c, plot); }
+};
+
+// What one display's level axis gets wrong, painted as the editor paints it (its labels in
+// the axes' face at the display's scale), against the analyzer's ticks from -60 to 0 dB in
+// steps of 10: each tick inside the plot has exactly one horizontal grid line, at its pixel
+// (within one), the -60 dB tick the frame's bottom line, the 0 dB tick (the plot's open top
+// edge) none, and nothing else crosses the plot; the labels on the right are `labels` (in
+// dB), each centred on its tick or flush with the plot at the ends. Empty when right.
+std::vector<std::string> LevelAxisFaults(ZEditorAnalyzerView& view, const ZPoint& editorSize,
+                                         const std::vector<int32_t>& labels,
+                                         std::function<bool(const ZRecordingDrawer::Call&, const ZRect&)> leaveOut = nullptr) {
+  std::vector<std::string> faults;
+  ZBitmap picture(editorSize.x, editorSize.y);
+  LevelAxisRecorder recorder(&picture);
+  recorder.leaveOut = std::move(leaveOut);
+  ZControlDrawer drawer(&recorder, &view);
+  // The plot in the recorder's coordinates (the control drawer moves the view's by its
+  // origin).
+  const ZPoint at = drawer.GetOrigin();
+  const ZRect plot(view.PlotRect.left + at.x, view.PlotRect.top + at.y, view.PlotRect.right + at.x,
+                   view.PlotRect.bottom + at.y);
+  recorder.plot = plot;
+  view.Paint(drawer);
+  const auto tickY = [&](int32_t db) { return plot.bottom - (db + 60) / 60.0 * (plot.bottom - plot.top); };
+  std::map<int32_t, int32_t> lines;
+  std::vector<int32_t> drawn;
+  for (const ZRecordingDrawer::Call& c : recorder.calls) {
+    const bool across = c.dest.top == c.dest.bottom && c.dest.left <= plot.left + 1 && c.dest.right >= plot.right - 1;
+    if ((c.op == "FillRectangle" || c.op == "Line") && across) {
+      int32_t tick = 1;
+      for (int32_t db = -60; db <= 0; db += 10)
+        if (std::fabs(c.dest.top - tickY(db)) <= 1.0) tick = db;
+      if (tick == 1)
+        faults.push_back("a line at y " + std::to_string(c.dest.top - plot.top) + " of the plot's " +
+                         std::to_string(plot.bottom - plot.top) + ", on no tick");
+      else
+        ++lines[tick];
+    }
+    if (c.op == "Text" && c.dest.left > plot.right) {
+      const int32_t db = std::atoi(c.text.c_str());
+      drawn.push_back(db);
+      const bool centred = std::fabs((c.dest.top + c.dest.bottom) / 2.0 - tickY(db)) <= 1.0;
+      const bool flush = (db == 0 && std::abs(c.dest.top - plot.top) <= 1) ||
+                         (db == -60 && std::abs(c.dest.bottom - plot.bottom) <= 1);
+      if (!centred && !flush)
+        faults.push_back("the label \"" + c.text + "\" from y " + std::to_string(c.dest.top - plot.top) + " to " +
+                         std::to_string(c.dest.bottom - plot.top) + ", off its tick");
+    }
+  }
+  for (int32_t db = -60; db <= 0; db += 10) {
+    const int32_t expected = db == 0 ? 0 : 1;
+    if (lines[db] != expected)
+      faults.push_back(std::to_string(lines[db]) + " lines at " + std::to_string(db) + " dB, not " +
+                       std::to_string(expected));
+  }
+  std::sort(drawn.begin(), drawn.end());
+  std::vector<int32_t> wanted = labels;
+  std::sort(wanted.begin(), wanted.end());
+  if (drawn != wanted) {
+    std::string text = "the labels";
+    for (int32_t db : drawn) text += " " + std::to_string(db);
+    faults.push_back(text + " dB");
+  }
+  return faults;
+}
+
+// The level labels each size keeps: a label's box (its face's line height) with the
+// placement's gap of 4 pixels is taller than the 10 dB step at 100 % (13 + 4 over 12.2
+// pixels) and at 200 % (24 + 4 over 24.5), so every other label stands; at 50 % the ends
+// and the middle.
+const std::map<int32_t, std::vector<int32_t>> kLevelLabels = {
+    {580, {-60, -30, 0}}, {1160, {-60, -40, -20, 0}}, {2320, {-60, -40, -20, 0}}};
+
+// The analyzers' level grid and labels stand at the analyzer's 10 dB ticks (LevelAxisFaults)
+// on the lower display of each panel, which draws the panel's axes, at 50, 100 and 200 %.
 TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenDecibelTicks) {
   std::vector<ZEditorAnalyzerView*> views;
   for (int32_t i = 0; i < editor->placements.Count(); ++i)
     if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
   ASSERT_EQ(views.size(), 4u);
-  for (int32_t width : {580, 1160, 2320}) {
+  for (const auto& [width, labels] : kLevelLabels) {
     SCOPED_TRACE(width);
     ResizeEditor(editor, painter, width);
-    // The lower display of each panel draws its axes and grid.
     for (ZEditorAnalyzerView* v : {views[0], views[2]}) {
       SCOPED_TRACE(v->GetSource());
       ASSERT_NE(v->GetAttached(), nullptr);
       ASSERT_EQ(v->GetAttached()->ResolutiondB, -60);
-      ZBitmap picture(editor->size.x, editor->size.y);
-      ZRecordingDrawer recorder(&picture);
-      ZControlDrawer drawer(&recorder, v);
-      v->PaintGraph(drawer);
-      // Ticks in the recorder's coordinates (the control drawer moves the view's by its
-      // window position).
-      const ZRect plot(v->PlotRect.left + drawer.GetOrigin().x, v->PlotRect.top + drawer.GetOrigin().y,
-                       v->PlotRect.right + drawer.GetOrigin().x, v->PlotRect.bottom + drawer.GetOrigin().y);
-      std::vector<double> ticks;
-      for (int32_t db = -60; db <= 0; db += 10) ticks.push_back(plot.bottom - (db + 60) / 60.0 * (plot.bottom - plot.top));
-      const auto nearTick = [&](double y) {
-        for (double t : ticks)
-          if (std::fabs(y - t) <= 1.0) return true;
-        return false;
-      };
-      int32_t lines = 0, labels = 0;
-      for (const ZRecordingDrawer::Call& c : recorder.calls) {
-        if (c.op == "FillRectangle" && c.dest.top == c.dest.bottom && c.dest.left <= plot.left + 1 &&
-            c.dest.right >= plot.right - 1) {
-          ++lines;
-          EXPECT_TRUE(nearTick(c.dest.top)) << "a grid line at y " << c.dest.top - plot.top << " of the plot's "
-                                            << plot.bottom - plot.top;
-        }
-        if (c.op == "Text" && c.dest.left > plot.right) {
-          ++labels;
-          // Centred on its tick, or at the ends of the axis beside it, flush with it.
-          const bool placed = nearTick((c.dest.top + c.dest.bottom) / 2.0) || std::abs(c.dest.bottom - plot.bottom) <= 1 ||
-                              std::abs(c.dest.top - plot.top) <= 1;
-          EXPECT_TRUE(placed) << "the label \"" << c.text << "\" from y " << c.dest.top - plot.top << " to "
-                              << c.dest.bottom - plot.top;
-        }
-      }
-      EXPECT_GE(lines, 3);
-      EXPECT_GE(labels, 2);
+      for (const std::string& f : LevelAxisFaults(*v, editor->size, labels)) ADD_FAILURE() << f;
     }
   }
 }
+
+// The check above fails when one tick's grid line or label is left out, at each size.
+TEST_F(CustomPluginEditorBuildTest, TheLevelAxisCheckFindsATicksLineOrLabelLeftOut) {
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  ZEditorAnalyzerView& view = *views[0];
+  struct Case {
+    const char* what;
+    std::function<bool(const ZRecordingDrawer::Call&, const ZRect&)> leaveOut;
+  };
+  const Case cases[] = {
+      {"the -30 dB line",
+       [](const ZRecordingDrawer::Call& c, const ZRect& plot) {
+         const double y = plot.bottom - 0.5 * (plot.bottom - plot.top);
+         return c.op == "FillRectangle" && c.dest.top == c.dest.bottom && c.dest.left <= plot.left + 1 &&
+                c.dest.right >= plot.right - 1 && std::fabs(c.dest.top - y) <= 1.0;
+       }},
+      {"the frame's bottom line",
+       [](const ZRecordingDrawer::Call& c, const ZRect& plot) { return c.op == "Line" && c.dest.top == plot.bottom; }},
+      {"the 0 dB label", [](const ZRecordingDrawer::Call& c, const ZRect&) { return c.op == "Text" && c.text == "0 dB"; }},
+      {"the -60 dB label",
+       [](const ZRecordingDrawer::Call& c, const ZRect&) { return c.op == "Text" && c.text == "-60 dB"; }},
+  };
+  for (const auto& [width, labels] : kLevelLabels) {
+    ResizeEditor(editor, painter, width);
+    ASSERT_TRUE(LevelAxisFaults(view, editor->size, labels).empty()) << width;
+    for (const Case& c : cases) EXPECT_FALSE(LevelAxisFaults(view, editor->size, labels, c.leaveOut).empty()) << width << ": " << c.what;
+  }
+  // A label inside the axis.
+  for (const auto& [width, labels] : kLevelLabels) {
+    ResizeEditor(editor, painter, width);
+    const std::string inside = std::to_string(labels[1]) + " dB";
+    EXPECT_FALSE(LevelAxisFaults(view, editor->size, labels, [&](const ZRecordingDrawer::Call& c, const ZRect&) {
+                   return c.op == "Text" && c.text == inside;
+                 }).empty())
+        << width << ": " << inside;
+  }
+}
+
+// The editor's widths: 50, 75, 100, 150 and 200 % and one a border drag gives.
+constexpr int32_t kEditorWidths[] = {580, 870, 1160, 1740, 2320, 1333};
 
 // A value text is drawn whole: over every control that shows one, at every step of a
 // stepped value and 1,001 positions of a continuous one, at 50, 75, 100, 150 and 200 % and
 // at a width a border drag gives, the drawn text lays out in one line per line of the text
 // with every glyph inside its rectangle ("-24.00" at the Gain's minimum is wider than its
-// rectangle at the template's size, whose wrapping put the last "0" on a second line).
+// rectangle at the template's size, whose wrapping put the last "0" on a second line), in
+// the largest whole-pixel size that does.
 TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangleAtEverySize) {
   std::vector<ZImageButton*> texts;
   for (int32_t i = 0; i < editor->placements.Count(); ++i)
     if (auto* t = dynamic_cast<ZImageButton*>(editor->placements[i].control)) texts.push_back(t);
   ASSERT_EQ(texts.size(), 22u);
   int32_t fitted = 0;
-  for (int32_t width : {580, 870, 1160, 1740, 2320, 1333}) {
+  for (int32_t width : kEditorWidths) {
     SCOPED_TRACE(width);
     ResizeEditor(editor, painter, width);
     for (ZImageButton* t : texts) {
@@ -677,6 +795,7 @@ TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangle
       const int32_t items = t->value->GetItemCount();
       const int32_t positions = items > 1 ? items : 1001;
       ZBitmap picture(std::max(1, t->GetWidth()), std::max(1, t->GetHeight()));
+      ZLargerSizes larger;
       for (int32_t k = 0; k < positions; ++k) {
         t->value->SetNormalized(double(k) / (positions - 1));
         ZRecordingDrawer recorder(&picture);
@@ -684,33 +803,56 @@ TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangle
         t->PaintBackground(drawer);
         const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
         ASSERT_EQ(calls.size(), 1u) << Utf8Of(t->id);
-        const ZRecordingDrawer::Call& c = calls[0];
         const ZString text = t->fontTemplate.TransformText(t->boundParameter->GetText());
-        ASSERT_NE(c.font, nullptr);
-        fitted += c.font != &t->fontTemplate.font;
-        int32_t lines = 1;
-        for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
-        ZPlainTextSource source(text, c.font);
-        ZTextLayout layout(c.dest.left, c.dest.top, c.dest.right, c.dest.bottom, &source, c.flags);
-        EXPECT_EQ(layout.LineCount, lines) << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\"";
-        ZLayoutGlyph glyph;
-        int32_t glyphs = 0;
-        while (layout.NextGlyph(&glyph)) {
-          if (!glyph.Mask) continue;
-          ++glyphs;
-          const ZRect ink(glyph.MaskX, glyph.MaskY, glyph.MaskX + glyph.Mask->Width - 1,
-                          glyph.MaskY + glyph.Mask->Height - 1);
-          if (ink.Intersected(c.dest) != ink) {
-            ADD_FAILURE() << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\" leaves its rectangle";
-            break;
-          }
-        }
-        EXPECT_GT(glyphs, 0) << Utf8Of(t->id);
+        fitted += ZExpectWholeInTheLargestSize(calls[0], t->fontTemplate, text, larger, Utf8Of(t->id));
         if (HasFailure()) return;
       }
     }
   }
   // Some texts needed the smaller size.
+  EXPECT_GT(fitted, 0);
+}
+
+// The Length menus' choices are fitted as value texts are: every choice of both menus at
+// every size is drawn whole in the largest whole-pixel size that fits (at 50 % the ink of
+// the "2" ending the right-aligned "Straight 1/2" reached a pixel past the menu's right
+// edge at the template's size, and was cut there).
+TEST_F(CustomPluginEditorBuildTest, EveryLengthChoiceIsDrawnWholeInsideItsRectangleAtEverySize) {
+  std::vector<ZTemplateMenu*> menus;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* m = dynamic_cast<ZTemplateMenu*>(editor->placements[i].control)) menus.push_back(m);
+  ASSERT_EQ(menus.size(), 2u);
+  int32_t fitted = 0;
+  for (int32_t width : kEditorWidths) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    for (ZTemplateMenu* m : menus) {
+      ASSERT_NE(m->value, nullptr);
+      m->SetVisible(true);
+      const int32_t items = m->value->GetItemCount();
+      ASSERT_GT(items, 1) << Utf8Of(m->id);
+      ZBitmap picture(std::max(1, m->GetWidth()), std::max(1, m->GetHeight()));
+      // With SORVELIN_SCREENSHOTS, every choice of the first menu, one under the other.
+      ZBitmap strip(picture.Width, picture.Height * items);
+      ZLargerSizes larger;
+      for (int32_t k = 0; k < items; ++k) {
+        m->value->SetItem(k);
+        picture.Fill(ZColor::FromString(ZString("0C1B24FF")));
+        ZRecordingDrawer recorder(&picture);
+        ZControlDrawer drawer(&recorder, m);
+        m->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(m->id) << " " << k;
+        const ZString text = m->fontTemplate.TransformText(m->value->GetDisplayText());
+        fitted += ZExpectWholeInTheLargestSize(calls[0], m->fontTemplate, text, larger, Utf8Of(m->id) + " " + std::to_string(k));
+        if (HasFailure()) return;
+        for (int32_t y = 0; y < picture.Height; ++y)
+          for (int32_t x = 0; x < picture.Width; ++x) *strip.PixelAt(x, k * picture.Height + y) = *picture.PixelAt(x, y);
+      }
+      if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"); folder && m == menus[0])
+        strip.SavePNG(ZString((std::string(folder) + "/product_length_" + std::to_string(width) + ".png").c_str()));
+    }
+  }
   EXPECT_GT(fitted, 0);
 }
 

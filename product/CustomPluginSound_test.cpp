@@ -10,6 +10,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/dsp/ZDetectorChannel.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/utility/ZCrossover.h"
@@ -547,6 +548,7 @@ TEST(ProductSound, NoBlockAllocatesAtAnyHostBlockSizeTheFirstAfterASetUpIncluded
     float* outs[2] = {ol.data(), orr.data()};
     uint32_t seed = 7;
     auto blocks = [&](int32_t count, const char* after) {
+      ZRealTimeWatch watch;
       for (int32_t b = 0; b < count; ++b) {
         for (int32_t i = 0; i < frames; ++i) {
           seed = seed * 1664525u + 1013904223u;
@@ -556,6 +558,10 @@ TEST(ProductSound, NoBlockAllocatesAtAnyHostBlockSizeTheFirstAfterASetUpIncluded
         p.host.ProcessAudio(ins, outs, frames);
         ASSERT_EQ(allocations.Count(), 0) << frames << " frames, block " << b << " after " << after;
       }
+      // Nor waits for a lock or tries one again.
+      if (!ZRealTimeGuard::kEnabled) return;
+      EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << frames << " frames after " << after << "\n" << watch.Describe(5);
+      EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kRetry), 0) << frames << " frames after " << after << "\n" << watch.Describe(5);
     };
     p.host.SetBlockSize(frames);
     Pump();

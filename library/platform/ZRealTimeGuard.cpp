@@ -22,6 +22,7 @@ const char* ZRealTimeGuard::ScopeName(Scope scope) {
     case Scope::kLatencyRebuild: return "latency rebuild";
     case Scope::kCrossoverResize: return "crossover resize";
     case Scope::kCabinetLoad: return "cabinet load";
+    case Scope::kBandStorage: return "band storage";
   }
   return "?";
 }

@@ -52,8 +52,9 @@ public:
     kLatencyRebuild,
     kCrossoverResize,  // a crossover rebuild that changes its sizes (type or slope)
     kCabinetLoad,
+    kBandStorage,      // the rotary's band storage completed for loaded or automated bands
   };
-  static constexpr int kScopes = 8;
+  static constexpr int kScopes = 9;
   static const char* KindName(Kind kind);
   static const char* ScopeName(Scope scope);
 

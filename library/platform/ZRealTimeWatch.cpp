@@ -5,72 +5,59 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <mutex>
-#include <unordered_map>
 
 #ifdef SORVELIN_RT_GUARD
-// The sanitizer runtimes symbolise with file and line; plain builds fall back to dladdr.
-extern "C" void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, size_t size) __attribute__((weak));
+#include "library/platform/ZSymbolizer.h"
 #endif
 
 namespace {
 
 #ifdef SORVELIN_RT_GUARD
-// Frames of the guard, the locks and the heap say nothing about where the caller is.
-constexpr const char* kInternalFiles[] = {
-    "/ZRealTimeGuard.", "/ZRealTimeWatch.", "/ZCriticalSection.", "/ZModuleLock.", "/ZSpinLock.", "/ZReadWriteLock.",
-    "/ZTryLock.",       "/ZScopedLock.",    "/ZEventLock.",       "/ZSemaphore.",  "/ZSemaphoreLock.",
-    "/ZAllocationCounter.", "/ZMutex.",
+// Frames of the guard, the locks and the heap say nothing about where the caller is. Known
+// by their files, and by their classes where no file is known (no line information).
+constexpr const char* kInternalClasses[] = {
+    "ZRealTimeGuard", "ZRealTimeWatch", "ZCriticalSection", "ZModuleLock", "ZSpinLock",      "ZReadWriteLock",
+    "ZTryLock",       "ZScopedLock",    "ZEventLock",       "ZSemaphore",  "ZSemaphoreLock", "ZAllocationCounter",
+    "ZMutex",         "ZSharedMutex",
+};
+// The same files' free functions: the guard's store, its heap hooks and the plain builds'
+// heap functions.
+constexpr const char* kInternalFunctions[] = {
+    "zrtguard", "{anon}::OnGuardMalloc", "{anon}::OnGuardFree", "malloc", "calloc", "realloc", "free",
+    "memalign", "aligned_alloc",         "posix_memalign",      "Counted", "Released",
 };
 // Wrappers that only guard a call: dropped wherever they stand.
-constexpr const char* kWrapperFiles[] = {"/ZException.h", "/ZGuardReport.h", "/ZVST3Guard.h"};
-constexpr const char* kSourceFolders[] = {"/library/", "/plugin/", "/modules/", "/product/", "/tools/"};
+constexpr const char* kWrapperFiles[] = {"ZException.h", "ZGuardReport.h", "ZVST3Guard.h"};
+constexpr const char* kWrapperFunctions[] = {"ZGuard", "ZGuardVoid", "ZGuardReport", "ZGuardReportVoid", "ZVST3Guard"};
 
-// "function path:line", with the path from the repository's top folder on; empty when
-// the frame lies outside the repository's sources.
-std::string Symbolise(void* pc) {
-  char text[1024] = {};
-  // A return address points after its call: the call's own line is one byte back.
-  void* at = static_cast<char*>(pc) - 1;
-  if (__sanitizer_symbolize_pc) {
-    __sanitizer_symbolize_pc(at, "%f|%s:%l", text, sizeof(text));
-  } else {
-    Dl_info info{};
-    if (dladdr(at, &info) && info.dli_sname) std::snprintf(text, sizeof(text), "%s|", info.dli_sname);
-  }
-  std::string s(text);
-  const size_t bar = s.find('|');
-  if (bar == std::string::npos) return std::string();
-  std::string function = s.substr(0, bar);
-  std::string place = s.substr(bar + 1);
-  size_t from = std::string::npos;
-  for (const char* folder : kSourceFolders) from = std::min(from, place.find(folder));
-  if (from == std::string::npos) return std::string();
-  place = place.substr(from + 1);
-  return function + " " + place;
-}
-
+// The frame's source file is one of `files`: a name, or a stem for any extension.
 template <size_t N>
-bool InFiles(const std::string& frame, const char* const (&files)[N]) {
-  for (const char* name : files) {
-    const size_t at = frame.rfind(name);
-    // The file part, not a caller's function that merely mentions the class.
-    if (at != std::string::npos && at > frame.rfind(' ')) return true;
+bool InFiles(const ZSymbolizer::Frame& frame, const char* const (&files)[N]) {
+  const size_t slash = frame.file.rfind('/');
+  const std::string file = slash == std::string::npos ? frame.file : frame.file.substr(slash + 1);
+  for (const char* f : files) {
+    const size_t n = std::strlen(f);
+    if (file.compare(0, n, f) == 0 && (file.size() == n || file[n] == '.')) return true;
   }
   return false;
 }
 
-// Symbolising starts a symbolizer and reads debug information: each address once.
-const std::string& SymboliseCached(void* pc) {
-  // Read on test threads only: the guard need not watch its own cache.
-  static std::mutex lock;
-  static std::unordered_map<void*, std::string>* cache = new std::unordered_map<void*, std::string>;
-  std::lock_guard<std::mutex> hold(lock);
-  auto it = cache->find(pc);
-  if (it == cache->end()) it = cache->emplace(pc, Symbolise(pc)).first;
-  return it->second;
+// The frame's function is one of `names` or lies inside one ("name::...").
+template <size_t N>
+bool Named(const ZSymbolizer::Frame& frame, const char* const (&names)[N]) {
+  const std::string name = ZSymbolizer::QualifiedName(frame.function);
+  for (const char* entry : names) {
+    const size_t n = std::strlen(entry);
+    if (name.compare(0, n, entry) == 0 && (name.size() == n || name.compare(n, 2, "::") == 0)) return true;
+  }
+  return false;
 }
+
+bool Internal(const ZSymbolizer::Frame& frame) {
+  return InFiles(frame, kInternalClasses) || Named(frame, kInternalClasses) || Named(frame, kInternalFunctions);
+}
+
+bool Wrapper(const ZSymbolizer::Frame& frame) { return InFiles(frame, kWrapperFiles) || Named(frame, kWrapperFunctions); }
 #endif
 
 } // namespace
@@ -131,11 +118,14 @@ std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records(uint32_t kinds, int 
     record.pcs.assign(pcs, pcs + frameCount);
     bool outside = true;
     for (int f = 0; f < frameCount && int(record.frames.size()) < frames; ++f) {
-      const std::string& frame = SymboliseCached(pcs[f]);
-      if (frame.empty() || InFiles(frame, kWrapperFiles)) continue;
-      if (outside && InFiles(frame, kInternalFiles)) continue;
-      outside = false;
-      record.frames.push_back(frame);
+      // A return address points after its call: the call itself is one byte back.
+      for (const ZSymbolizer::Frame& frame : ZSymbolizer::Lookup(static_cast<char*>(pcs[f]) - 1)) {
+        if (int(record.frames.size()) >= frames) break;
+        if (!frame.Ours() || Wrapper(frame)) continue;
+        if (outside && Internal(frame)) continue;
+        outside = false;
+        record.frames.push_back(frame.Text());
+      }
     }
     out.push_back(std::move(record));
   }

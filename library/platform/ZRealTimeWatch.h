@@ -37,8 +37,9 @@ public:
     const char* what;
     // Dry blocks: the thread that held the busy lock (0: unknown).
     uint32_t holder;
-    // "function path:line" of the innermost frames outside the guard, the locks and the
-    // exception wrappers, innermost first (empty when not symbolised).
+    // The innermost frames of this repository's code outside the guard, the locks and the
+    // exception wrappers, innermost first: "function path:line", or without line
+    // information (no sanitizer symbolizer) "function module+0xoffset" (ZSymbolizer.h).
     std::vector<std::string> frames;
     // The raw return addresses, innermost first (the guard's own frames included).
     std::vector<void*> pcs;
@@ -67,7 +68,8 @@ public:
   std::string Summary() const;
 
 private:
-  int64_t counts_[ZRealTimeGuard::kKinds] = {};
-  int64_t dry_[ZRealTimeGuard::kScopes] = {};
-  uint64_t firstRecord_ = 0;
+  // The guard's readings when the watch began; unread in a build without the guard.
+  [[maybe_unused]] int64_t counts_[ZRealTimeGuard::kKinds] = {};
+  [[maybe_unused]] int64_t dry_[ZRealTimeGuard::kScopes] = {};
+  [[maybe_unused]] uint64_t firstRecord_ = 0;
 };

@@ -11,8 +11,8 @@
 //   record->dispatcher(record, effClose, 0, 0, nullptr, 0.f);  // deletes the effect
 //
 // Threads: `processReplacing` and usually `processEvents` run on the host's audio thread
-// and never allocate; the MIDI lists are reserved beforehand and their locks only
-// tried there (the incoming list's holder only swaps two lists). Host reads of
+// and never allocate or wait: the incoming MIDI is a ring without a lock (one writer, one
+// reader); the outgoing lists are reserved and their lock only tried. Host reads of
 // parameters try the plug-in's table lock and answer 0.0 or "" while it is busy.
 // Everything else runs on the host's GUI or loader thread.
 #pragma once
@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ZAudioPlugin;
@@ -139,15 +140,17 @@ private:
   std::atomic<uint32_t> audioThread_{0};
 #endif
   std::atomic<bool> outgoingPending_{false};
-  std::atomic<bool> incomingPending_{false};
   ZCriticalSection outgoingLock_;
   std::vector<vst2::VstMidiEvent> outgoing_;
   std::vector<vst2::VstMidiEvent> sending_;
   // The VstEvents block handed to the host: header and one pointer per event.
   std::vector<uint64_t> eventBlock_;
-  ZCriticalSection incomingLock_;
-  std::vector<vst2::VstMidiEvent> incoming_;
-  std::vector<vst2::VstMidiEvent> delivering_;
+  // The host's MIDI between its event call and the next block: a ring of kMIDICapacity
+  // events, made with the effect, that processEvents alone writes and the block alone
+  // reads, so neither takes a lock; the counts run on and wrap.
+  std::unique_ptr<vst2::VstMidiEvent[]> incomingRing_;
+  std::atomic<uint32_t> incomingWritten_{0};
+  std::atomic<uint32_t> incomingRead_{0};
   vst2::VstSpeakerArrangement inputArrangement_{};
   vst2::VstSpeakerArrangement outputArrangement_{};
   int32_t inputChannelCount_ = 0;

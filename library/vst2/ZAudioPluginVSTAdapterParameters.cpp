@@ -4,6 +4,7 @@
 // capabilities, and the plug-in's automation sent to the host. The state calls hold the
 // window lock, so they never run beside a round of the plug-in's message thread; value
 // and text reads take it only when the table is busy, and never inside a process call.
+// A value read never waits for a busy table: it answers the value the host knows.
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 
 #include "library/core/string/ZException.h"
@@ -89,10 +90,16 @@ float ZAudioPluginVSTAdapter::getParameter(int32 index) {
   return ZGuardReport("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || index < 0) return 0.0f;
-    return UnderTable(plugin, InProcessCall(), 0.0f, [&] {
+    // A write the blocks have not applied yet reads back as written; a busy table as the
+    // value the host last wrote, was sent or read.
+    if (double parked; plugin->ParkedHostValue(index, parked)) return float(parked);
+    return UnderTable(plugin, InProcessCall(), float(plugin->KnownHostValue(index)), [&] {
       if (index >= plugin->GetHostParameterCount()) return 0.0f;
       ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
-      return parameter ? float(parameter->GetAutomationValue()) : 0.0f;
+      if (!parameter) return 0.0f;
+      const double value = parameter->GetAutomationValue();
+      plugin->NoteHostValue(index, value);
+      return float(value);
     });
   });
 }

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <thread>
 
 using namespace vst2;
 
@@ -31,11 +30,8 @@ constexpr int32 kTimeRequest = 0x3ec7;
 } // namespace
 
 void ZAudioPluginVSTAdapter::ReserveMIDILists() {
-  {
-    ZScopedLock hold(incomingLock_);
-    incoming_.reserve(kMIDICapacity);
-    delivering_.reserve(kMIDICapacity);
-  }
+  // Made once: the host's event call may write it whenever it likes.
+  if (!incomingRing_) incomingRing_ = std::make_unique<VstMidiEvent[]>(size_t(kMIDICapacity));
   ZScopedLock hold(outgoingLock_);
   outgoing_.reserve(kMIDICapacity);
   sending_.reserve(kMIDICapacity);
@@ -81,22 +77,18 @@ void ZAudioPluginVSTAdapter::ReadTransport() {
 }
 
 void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
-  {
-    // Busy: processEvents is appending; the events wait for the next block.
-    if (!incomingPending_.load(std::memory_order_acquire)) return;
-    ZTryLock hold(incomingLock_);
-    if (!hold || incoming_.empty()) return;
-    incoming_.swap(delivering_);
-    incomingPending_.store(false, std::memory_order_relaxed);
+  // Everything the host's event calls published before this block is this block's.
+  const uint32_t written = incomingWritten_.load(std::memory_order_acquire);
+  uint32_t read = incomingRead_.load(std::memory_order_relaxed);
+  if (read == written || !incomingRing_) return;
+  ZAudioPlugin* plugin = GetAudioPlugin();
+  for (; read != written; ++read) {
+    const VstMidiEvent& e = incomingRing_[read % uint32_t(kMIDICapacity)];
+    const uint8_t message[4] = {uint8_t(e.midiData[0]), uint8_t(e.midiData[1]), uint8_t(e.midiData[2]),
+                                uint8_t(e.midiData[3])};
+    if (plugin) plugin->ScheduleMIDIEvent(e.deltaFrames, message);
   }
-  if (ZAudioPlugin* plugin = GetAudioPlugin()) {
-    for (const VstMidiEvent& e : delivering_) {
-      const uint8_t message[4] = {uint8_t(e.midiData[0]), uint8_t(e.midiData[1]), uint8_t(e.midiData[2]),
-                                  uint8_t(e.midiData[3])};
-      plugin->ScheduleMIDIEvent(e.deltaFrames, message);
-    }
-  }
-  delivering_.clear();
+  incomingRead_.store(read, std::memory_order_release);
 }
 
 void ZAudioPluginVSTAdapter::SendMIDIOutput() {
@@ -121,8 +113,12 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
 }
 
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  ZRealTimeGuard::AudioCall call("VST 2.4 processReplacing");
   if (!inputs || !outputs) return;
+  // Before the call's audio mark: the start of an offline render may set up here, on the
+  // render thread; the way back to real time sets up off this thread (see
+  // FollowProcessLevel). Either way the block below neither waits nor allocates.
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::processReplacing", [&] { FollowProcessLevel(IsOfflineLevel()); });
+  ZRealTimeGuard::AudioCall call("VST 2.4 processReplacing");
   processThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
 #ifdef SORVELIN_RT_GUARD
   audioThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
@@ -134,9 +130,6 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
   ZGuardReportVoid("ZAudioPluginVSTAdapter::processReplacing", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return;
-    // A change of the host's process level sets the plug-in up again (rare: the start
-    // or end of an offline render).
-    ChangeOffline(IsOfflineLevel());
     const ProcessCall processing(*this, *plugin);
     ReadTransport();
     DeliverMIDIInput();
@@ -196,19 +189,19 @@ int32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
     const int32_t count = events->numEvents;
     VstEvent* const* list = reinterpret_cast<VstEvent* const*>(reinterpret_cast<const unsigned char*>(events) +
                                                                 offsetof(VstEvents, events));
-    // The other holder only swaps two lists: a short spin, never a sleep.
-    while (!incomingLock_.Lock(false, true, false)) std::this_thread::yield();
+    if (!incomingRing_) return;
+    // The ring's one writer: the block reads only what the store below publishes.
+    const uint32_t read = incomingRead_.load(std::memory_order_acquire);
+    uint32_t written = incomingWritten_.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < count; ++i) {
       const VstEvent* e = list[i];
       if (!e || e->type != kVstMidiType) continue;
-      // The list was reserved: a full list drops what does not fit.
-      if (incoming_.size() >= incoming_.capacity()) break;
-      VstMidiEvent copy;
-      std::memcpy(&copy, e, sizeof(copy));
-      incoming_.push_back(copy);
-      incomingPending_.store(true, std::memory_order_release);
+      // A full ring drops what does not fit.
+      if (written - read >= uint32_t(kMIDICapacity)) break;
+      std::memcpy(&incomingRing_[written % uint32_t(kMIDICapacity)], e, sizeof(VstMidiEvent));
+      ++written;
     }
-    incomingLock_.Unlock(true);
+    incomingWritten_.store(written, std::memory_order_release);
   });
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "plugin/core/testing/ZSetupWorkTesting.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZVST2Entry.h"
@@ -131,6 +132,7 @@ public:
   }
   void ReceiveMIDI(const uint8_t* bytes) override {
     if (received.size() < received.capacity()) received.push_back({{bytes[0], bytes[1], bytes[2]}, frames});
+    receivedCount.fetch_add(1, std::memory_order_release);
   }
 
   struct Message {
@@ -140,6 +142,7 @@ public:
   BusSpec buses_;
   ZParameterNumber levels[4];
   std::vector<Message> received;
+  std::atomic<int64_t> receivedCount{0};
   int64_t frames = 0;
   float firstInput[2] = {0, 0};
   bool sendNote = false;
@@ -308,6 +311,131 @@ TEST(ZAudioPluginVSTAdapter, OfflineRenderingIsNeverAllowedToOneHost) {
     rig.Process();
     EXPECT_EQ(rig.plugin->IsOffline(), c.allowed) << c.product;
   }
+}
+
+// A change of the host's process level seen by processReplacing. Where the offline
+// oversampling is the real-time one, nothing is set up: the blocks follow the level at
+// once. Where it differs, the render's start sets up on the render thread before the block
+// and outside the call's audio mark (its first block already oversampled), its latency
+// reaching the host by the GUI tick; the way back leaves the set-up to the set-up queue,
+// and until that runs the blocks keep the offline set-up.
+TEST(ZAudioPluginVSTAdapter, AProcessLevelChangeSetsUpOnlyOutsideTheAudioCall) {
+  struct Case {
+    const char* name;
+    int32_t offlineChoice;
+    int32_t offlineFactor;
+    bool chosenWhilePlaying;  // through the selector's change, which sets nothing up in real time
+  } cases[] = {{"the same oversampling", 0, 1, false}, {"2x offline", 1, 2, false}, {"2x offline chosen while playing", 1, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.plugin->HighQualityOversampling().SetOn(true);
+    if (c.chosenWhilePlaying) {
+      rig.Process();
+      rig.plugin->OversamplingOffline().Value().Set(c.offlineChoice);
+      rig.plugin->OversamplingOffline().PostChange();
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+    } else {
+      rig.plugin->OversamplingOffline().Value().Set(c.offlineChoice);
+      rig.Dispatch(effMainsChanged, 0, 0);
+      rig.Dispatch(effMainsChanged, 0, 1);
+    }
+    rig.Process();
+    const bool sized = c.offlineFactor != 1;
+    ASSERT_EQ(rig.plugin->ProcessLevelSizes(), sized);
+    ASSERT_EQ(rig.effect->initialDelay, 0);
+    ZRealTimeWatch watch;
+    rig.host.processLevel = kVstProcessLevelOffline;
+    int64_t frames = rig.plugin->frames;
+    rig.Process();
+    EXPECT_TRUE(rig.plugin->IsOffline());
+    EXPECT_EQ(rig.plugin->GetOversamplingFactor(), c.offlineFactor);
+    EXPECT_EQ(rig.plugin->frames - frames, int64_t(kBlock) * c.offlineFactor) << "the first offline block passed dry";
+    // The host hears of the render's latency from the GUI side.
+    EXPECT_EQ(rig.effect->initialDelay, 0);
+    rig.adapter->OnTimer();
+    EXPECT_EQ(rig.effect->initialDelay, rig.plugin->GetReportedLatency());
+    EXPECT_EQ(rig.effect->initialDelay > 0, sized);
+
+    rig.host.processLevel = kVstProcessLevelRealtime;
+    frames = rig.plugin->frames;
+    for (int i = 0; i < 3; ++i) rig.Process();
+    EXPECT_EQ(rig.plugin->IsOffline(), sized);
+    EXPECT_EQ(rig.plugin->GetOversamplingFactor(), c.offlineFactor);
+    EXPECT_EQ(rig.plugin->frames - frames, 3 * int64_t(kBlock) * c.offlineFactor);
+    if (ZRealTimeGuard::kEnabled) {
+      using Kind = ZRealTimeGuard::Kind;
+      // Waits aside: the linear-phase filters' scratch pool takes its list lock in every
+      // oversampled block.
+      for (Kind kind : {Kind::kAllocation, Kind::kFree, Kind::kRetry, Kind::kOffThread, Kind::kDryBlock})
+        EXPECT_EQ(watch.Count(kind), 0) << ZRealTimeGuard::KindName(kind) << "\n" << watch.Describe(5);
+      if (!sized) {
+        EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+      }
+    }
+    // The set-up queue's round (the GUI tick's) sets up for real time and tells the host.
+    rig.plugin->RunSetupQueue(ZAudioPluginInterface::kSetupRounds);
+    EXPECT_FALSE(rig.plugin->IsOffline());
+    EXPECT_EQ(rig.plugin->GetOversamplingFactor(), 1);
+    EXPECT_EQ(rig.effect->initialDelay, 0);
+    frames = rig.plugin->frames;
+    rig.Process();
+    EXPECT_EQ(rig.plugin->frames - frames, kBlock);
+  }
+}
+
+// The host's MIDI reaches the blocks without a lock on either side: events sent one call at
+// a time from another thread while blocks run all arrive, once and in order (through many
+// rounds of the ring), and neither side waits or retries. A call with more than the ring
+// holds drops the rest; the next call's events arrive.
+TEST(ZAudioPluginVSTAdapterThreads, TheHostsEventsArriveInOrderWithoutALock) {
+  Rig rig;
+  constexpr int32_t kEvents = 3000;
+  rig.plugin->received.reserve(kEvents + 8);
+  ZRealTimeWatch watch;
+  std::thread sender([&] {
+    for (int32_t k = 0; k < kEvents; ++k) {
+      while (k - rig.plugin->receivedCount.load(std::memory_order_acquire) >= 256) std::this_thread::yield();
+      VstMidiEvent note{kVstMidiType, 32, 0, 0, 0, 0, {char(0x90), char(k & 0x7F), char(1 + (k >> 7)), 0}, 0, 0, 0, 0};
+      struct {
+        int32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+      } list{1, 0, {reinterpret_cast<VstEvent*>(&note)}};
+      rig.effect->dispatcher(rig.effect, effProcessEvents, 0, 0, &list, 0.0f);
+    }
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (rig.plugin->receivedCount.load(std::memory_order_acquire) < kEvents && std::chrono::steady_clock::now() < until)
+    rig.Process();
+  sender.join();
+  rig.Process();
+  ASSERT_EQ(rig.plugin->received.size(), size_t(kEvents));
+  for (int32_t k = 0; k < kEvents; ++k) {
+    const auto& bytes = rig.plugin->received[size_t(k)].bytes;
+    ASSERT_EQ(int32_t(bytes[1]) | int32_t(bytes[2] - 1) << 7, k);
+  }
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+  }
+
+  std::vector<VstMidiEvent> many(ZAudioPluginVSTAdapter::kMIDICapacity + 100);
+  std::vector<VstEvent*> pointers;
+  for (VstMidiEvent& e : many) {
+    e = VstMidiEvent{kVstMidiType, 32, 0, 0, 0, 0, {char(0x90), 60, 100, 0}, 0, 0, 0, 0};
+    pointers.push_back(reinterpret_cast<VstEvent*>(&e));
+  }
+  std::vector<uint8_t> block(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
+  auto* list = reinterpret_cast<VstEvents*>(block.data());
+  list->numEvents = int32(pointers.size());
+  std::memcpy(block.data() + offsetof(VstEvents, events), pointers.data(), pointers.size() * sizeof(VstEvent*));
+  const int64_t before = rig.plugin->receivedCount.load();
+  rig.Dispatch(effProcessEvents, 0, 0, list);
+  rig.Process();
+  EXPECT_EQ(rig.plugin->receivedCount.load() - before, ZAudioPluginVSTAdapter::kMIDICapacity);
+  rig.Dispatch(effProcessEvents, 0, 0, list);
+  rig.Process();
+  EXPECT_EQ(rig.plugin->receivedCount.load() - before, 2 * ZAudioPluginVSTAdapter::kMIDICapacity);
 }
 
 TEST(ZAudioPluginVSTAdapter, SpeakerArrangementsWithinTheBuses) {
@@ -657,7 +785,8 @@ TEST(ZAudioPluginVSTAdapter, HostReadsDoNotWaitForABusyTable) {
     rig.plugin->TableLock().Unlock(true);
   });
   while (!held) std::this_thread::yield();
-  EXPECT_EQ(rig.effect->getParameter(rig.effect, 1), 0.0f);
+  // The value stays what the host wrote, never 0; a text stays empty.
+  EXPECT_FLOAT_EQ(rig.effect->getParameter(rig.effect, 1), 0.75f);
   EXPECT_EQ(rig.Text(effGetParamName, 1), "");
   release = true;
   holder.join();

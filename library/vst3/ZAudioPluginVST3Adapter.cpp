@@ -11,6 +11,7 @@
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "library/platform/vst3/UString128.h"
 #include "library/vst3/ZVST3Text.h"
 #include "library/vst3/ZVST3Guard.h"
@@ -200,6 +201,8 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   ZScopedLock gui(ZGUIEventPump::WindowLock());
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
   ZVST3Guard("ZAudioPluginVST3Adapter::setupProcessing", [&] {
+    // A set-up, whichever host thread calls it between process calls.
+    const ZRealTimeGuard::SetupScope scope(ZRealTimeGuard::Scope::kSetup);
     processSetup_ = setup;
     processMode_ = setup.processMode;
     ReserveOutputEvents();

@@ -100,10 +100,17 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     }
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return 0.0;
+    // Still kept for a block (the table was busy when the host wrote it): as written.
+    if (double parked; plugin->ParkedHostValue(int32_t(id), parked)) return parked;
     ZTryLock hold(plugin->TableLock());
-    if (!hold || int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
+    // A busy table answers what the host last wrote, was sent or read.
+    if (!hold) return plugin->KnownHostValue(int32_t(id));
+    if (int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
     ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(int32_t(id));
-    return parameter ? parameter->GetAutomationValue() : 0.0;
+    if (!parameter) return 0.0;
+    const double value = parameter->GetAutomationValue();
+    plugin->NoteHostValue(int32_t(id), value);
+    return value;
   });
 }
 

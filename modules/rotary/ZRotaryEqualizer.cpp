@@ -2,6 +2,7 @@
 
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "modules/modulation/ZModuleSupport.h"
 #include "plugin/core/ZAudioPlugin.h"
 
@@ -95,6 +96,7 @@ void ZRotaryEqualizer::CompleteChannelStorage() {
   storageQueued_.store(false, std::memory_order_release);
   // Completed by a set-up since it was posted: the locks stay free.
   if (!IsStoragePending()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kBandStorage);
   ZScopedLock processing(owner ? &owner->ProcessingLock() : nullptr, true, true);
   ZScopedLock parameters(owner ? &owner->ParameterLock() : nullptr, true, true);
   CompleteStorage(channelStates.equalizerStates.Items(), channelStates.Count());

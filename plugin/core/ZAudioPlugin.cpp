@@ -410,6 +410,16 @@ void ZAudioPlugin::SetupLatencyLines() {
     ring.Zero();
   }
   SizeLines(dryLines_, total > 0 ? m * b : 0, total);
+  // The dry pass's line: the channels a pass gives out on every bus with an output, as long
+  // as the latest a pass may read a block plus one block. A top-level plug-in passes as late
+  // as its host was told, which may still be the latency before this set-up.
+  const int32_t passed = std::min(std::max(hostChannelsPerBus_, processedChannels_), GetChannelStride());
+  const int32_t delay = std::max(parent_ || optionEnableLatencyReporting ? total : 0, 0);
+  passDelay_.store(delay, std::memory_order_relaxed);
+  int32_t longest = std::max(total, 0);
+  if (!parent_)
+    if (ZAudioPluginInterface* host = GetHostInterface()) longest = std::max(longest, host->GetLatency());
+  passLine_.Reserve(b * passed, longest > 0 ? longest + std::max(preparedRequest_, 1) : 0);
   // The input measurement waits for the plug-in's whole latency, reported or not.
   agcEnabled_ = optionAGC;
   if (agcEnabled_) {
@@ -506,9 +516,20 @@ void ZAudioPlugin::UpdateSleepOption() {
 }
 
 void ZAudioPlugin::UpdateOversampling() {
-  int32_t index = oversamplingNormal_.Value().Get();
-  if (IsOffline()) index = std::max(index, oversamplingOffline_.Value().Get());
-  factor_ = kFactors[std::clamp(index, 0, kOversamplingChoices - 1)];
+  const int32_t normal = std::clamp(oversamplingNormal_.Value().Get(), 0, kOversamplingChoices - 1);
+  const int32_t offline = std::clamp(std::max(normal, oversamplingOffline_.Value().Get()), 0, kOversamplingChoices - 1);
+  NoteLevelSizing();
+  factor_ = kFactors[IsOffline() ? offline : normal];
+}
+
+void ZAudioPlugin::NoteLevelSizing() {
+  const int32_t normal = std::clamp(oversamplingNormal_.Value().Get(), 0, kOversamplingChoices - 1);
+  const int32_t offline = std::clamp(std::max(normal, oversamplingOffline_.Value().Get()), 0, kOversamplingChoices - 1);
+  if (kFactors[offline] == kFactors[normal]) return;
+  // At once too: a level change meanwhile sets up rather than keeping a wrong factor.
+  ZAudioPlugin& top = TopLevel();
+  top.levelSizing_.store(true, std::memory_order_release);
+  top.levelSized_.store(true, std::memory_order_release);
 }
 
 void ZAudioPlugin::AdjustChannelCount(int32_t& count) { count = std::max(count, minChannelCount_); }
@@ -528,12 +549,15 @@ void ZAudioPlugin::Setup() {
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   SetInSetup(true);
+  // The tree's modules are set up inside: what their oversampling makes of the level.
+  if (!parent_) levelSizing_.store(false, std::memory_order_release);
   try {
     Setup_Locked();
   } catch (...) {
     SetInSetup(false);
     throw;
   }
+  if (!parent_) levelSized_.store(levelSizing_.load(std::memory_order_acquire), std::memory_order_release);
   SetInSetup(false);
 }
 
@@ -727,6 +751,8 @@ void ZAudioPlugin::OnOversamplingChanged(const ZParameterEvent&) {
 }
 
 void ZAudioPlugin::OnOfflineOversamplingChanged(const ZParameterEvent&) {
+  // In real time nothing is set up now, but the next change of the level must be.
+  if (!IsOffline()) NoteLevelSizing();
   if (IsOffline()) UpdateLatency();
 }
 

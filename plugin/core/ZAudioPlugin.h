@@ -45,6 +45,7 @@
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZMenuRowDescription.h"
 #include "plugin/core/ZLimiterPair.h"
+#include "plugin/core/ZPassLine.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
 #include "plugin/core/ZPluginOversampler.h"
@@ -573,6 +574,13 @@ public:
   int32_t GetSmartInterpolationLength() const { return smartInterpolationLength_; }
   // The channels per bus a busy block passes through (published by every set-up).
   int32_t GetPassThroughChannels() const { return passChannels_.load(std::memory_order_acquire); }
+  // How late a dry block gives out its input: a top-level plug-in by the latency its host
+  // was told (without a host, the one it would report), a hosted module by its own.
+  int32_t GetPassDelay() const;
+  // A dry block of the first bus from a host's own lists (`count` channels, a null input
+  // for silence), delayed by GetPassDelay through the line every block writes. Audio
+  // thread; no allocation, no lock.
+  void PassFirstBus(const float* const* inputs, float* const* outputs, int32_t count, int32_t frames);
   static constexpr float kBrokenInput = 100000.0f;
   static constexpr float kSilence = 1e-8f;
 
@@ -823,8 +831,19 @@ public:
     if (on) state_.fetch_or(bit, std::memory_order_acq_rel);
     else state_.fetch_and(~bit, std::memory_order_acq_rel);
   }
-  bool IsOffline() const { return HasState(kOffline); }
+  // A hosted module renders as its tree's top does, so the top's level reaches its
+  // modules' blocks without a set-up.
+  bool IsOffline() const {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->HasState(kOffline);
+  }
   void SetOffline(bool on) { SetState(kOffline, on); }
+  // Whether the host's process level changes what a set-up makes (a plug-in of the tree
+  // oversamples offline by another factor): then a level change needs a set-up, else the
+  // blocks read the level as they come. The top-level plug-in's answer as of the latest
+  // set-up (true before the first). Any thread.
+  bool ProcessLevelSizes() { return TopLevel().levelSized_.load(std::memory_order_acquire); }
 
   int32_t GetSleepCountdown() const { return sleepCountdown_; }
   bool IsSleepTailAsked() const { return sleepTailAsked_; }
@@ -844,8 +863,13 @@ public:
     return i >= 0 && size_t(i) < multiParameters_.size() ? multiParameters_[size_t(i)].get() : nullptr;
   }
   // The lock all multiparameters' link lists share: every list change takes it (after
-  // the table lock); the block path tries it once per block.
+  // the table lock); the audio thread only tries it, through TryMultiParameterList.
   ZCriticalSection& MultiParameterListLock() { return multiParameterListLock_; }
+  // One try of that lock in the calling thread's host call: once a try failed in the call,
+  // later ones (the next sub-block's, an update's inside the block) fail at once and the
+  // work waits for the next call. True: held, released with Unlock(true). Audio thread;
+  // never waits.
+  bool TryMultiParameterList();
   // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
   // CheckTimedWork); and this block's run flags (CheckMultiParameters).
   std::atomic<bool> MultiParametersTimed{false};
@@ -1072,8 +1096,14 @@ private:
   // Block processing helpers (ZAudioPluginProcess.cpp, ZAudioPluginSubBlocks.cpp).
   void SizeBlockBuffers();
   void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
-  // The input copied to the output in the processed and extra channels; nothing else.
-  void PassThrough(float** inputs, float** outputs, int32_t frames);
+  // The input given out in the processed and extra channels, GetPassDelay late; nothing
+  // else. `written`: the block already wrote this input to the pass line.
+  void PassThrough(float** inputs, float** outputs, int32_t frames, bool written = false);
+  // The pass line's channels as the published layout lists them: the inputs of the buses
+  // that have an output, channel by channel; returns the count.
+  int32_t PassLineChannels(float* const* list, const float** lined, int32_t room) const;
+  // A block's input into the pass line (the block holds the processing lock).
+  void WritePassLine(float** inputs, int32_t frames);
   // The copy of PassesInputUnchanged's blocks, when the frame has nothing of its own to
   // do in them; false (nothing done) otherwise.
   bool PassUnchangedBlock(float** inputs, float** outputs, int32_t frames);
@@ -1153,6 +1183,10 @@ private:
   std::vector<ZDelayLine> unprocessedLines_;
   std::vector<ZRingBuffer> differenceLines_;
   std::vector<ZDelayLine> dryLines_;
+  // Every block's input, for a dry pass that keeps the latency; its delay when no host
+  // tells it (SetupLatencyLines).
+  ZPassLine passLine_;
+  std::atomic<int32_t> passDelay_{0};
 
   int32_t sleepCountdown_ = 0;
   bool sleepTailAsked_ = false;
@@ -1226,6 +1260,10 @@ private:
   std::vector<float*> modeIn_, modeOut_, compactIn_, compactOut_, loopIn_, loopOut_;
   std::vector<float> copyData_, modeData_, zeros_, dryScratch_;
   std::atomic<bool> latencyDue_{false};
+  // ProcessLevelSizes: gathered by the top's set-up from its tree, and published after it.
+  std::atomic<bool> levelSizing_{false}, levelSized_{true};
+  // Marks the top's ProcessLevelSizes when this plug-in oversamples offline by another factor.
+  void NoteLevelSizing();
   // The layout as the last set-up left it, for blocks that find a set-up running.
   std::atomic<int32_t> passStride_{2}, passInBuses_{1}, passOutBuses_{1}, passChannels_{2};
   std::atomic<uint8_t> updateFlags_{0};
@@ -1306,6 +1344,7 @@ private:
   ZPluginDefinition* presetDefinition_ = nullptr;
   // The definition's display lock as the audio thread tries it.
   CallTries displayTries_;
+  CallTries multiParameterListTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

@@ -117,10 +117,14 @@ void ZAudioPluginBase::ParameterValueChanged(int32_t index, double value) {
 void ZAudioPluginBase::ReportParameterValue(ParameterEntry& entry, double value) {
   ZAudioPluginInterface* host = GetHostInterface();
   if (!host || automationSuspend_.load(std::memory_order_acquire) > 0) return;
+  const int32_t index = entry.GetIndex();
+  ReportHandedOverFirst(index);
   const double last = entry.GetLastValue();
   if (!(std::fabs(value - last) >= kReportStep)) return;
-  const int32_t index = entry.GetIndex();
-  if (index < GetHostParameterCount()) host->SendAutomation(index, value);
+  if (index < GetHostParameterCount()) {
+    host->SendAutomation(index, value);
+    NoteHostValue(index, value);
+  }
   UndoStore(index, last);
   entry.SetLastValue(value);
 }
@@ -211,15 +215,23 @@ void ZAudioPluginBase::InitializeParameters(bool finish) {
   }
   if (!internal_) table_.MoveHostExposedToFront();
   DropPendingAutomation();
+  DropOwnHandOvers();
   table_.Bind(GetHostInterface() != nullptr);
   ReserveEventStorage();
   if (finish) ResetModulators();
-  for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
+  for (int32_t i = 0; i < table_.Count(); ++i) {
+    ZParameterBase* parameter = table_.ParameterAt(i);
+    parameter->SyncProcessing();
+    NoteHostValue(i, parameter->GetAutomationValue());
+  }
 }
 
 void ZAudioPluginBase::ClearParameters() {
   ZScopedLock hold(TableLock());
+  // What was kept or handed over names entries by index; the next build gives them to
+  // other parameters.
   DropPendingAutomation();
+  DropOwnHandOvers();
   table_.Clear();
 }
 
@@ -301,7 +313,8 @@ void ZAudioPluginBase::Setup_Locked() {
   // under those as well.
   for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
   for (int32_t i = 0; i < ZParameterGroup::GetParameterCount(); ++i) ZParameterGroup::GetParameter(i)->ResetPrevious();
-  DropPendingAutomation();
+  // The changes kept for the next block stay: the block applies them to what this set up.
+  DropScheduledAutomation();
   MarkParametersChanged();
   setupGuiRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
   OwnerEvent().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});

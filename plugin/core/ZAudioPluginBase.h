@@ -339,9 +339,25 @@ public:
   // finds one busy is kept and applied by ApplyPendingHostChanges. Sets the value; the
   // processing value follows at once for immediate-flag parameters and before the
   // first block, else through SetParameterEdited. Any thread; never waits. A change
-  // without position off the running audio thread (OffTheRunningAudioThread) sets the
-  // value of an own entry and is kept for the next block without trying either lock.
+  // without position off the running audio thread (OffTheRunningAudioThread) is kept for
+  // the next block without trying the processing lock; it sets the value of its entry
+  // (an alias's owner's parameter too) when the table lock is free at once, and the
+  // value reads back (ParkedHostValue) and is saved (a state save under the table lock sets
+  // it) until the block applies it. A set-up keeps it.
   void SetParameterFromHost(int32_t offset, int32_t index, double value);
+  // The latest change of host index `index` kept for the next block, from any source:
+  // the value the parameter has, or will have once the table lets a host's change set
+  // it. False when none is kept. Any thread; never waits.
+  bool ParkedHostValue(int32_t index, double& value) const;
+  // The latest value of host index `index` the host wrote, was sent or read back: what a
+  // host read answers while the table stays busy (0 before the table was built, or
+  // outside the host's parameters). Any thread; never waits.
+  double KnownHostValue(int32_t index) const;
+  void NoteHostValue(int32_t index, double value) { hostValues_.Park(index, value); }
+  // Sets the value of every host change kept for the next block on its parameter (an
+  // alias's owner's too), leaving the block to apply it: a state save calls it first.
+  // Off the audio thread; waits for the table lock.
+  void SetParkedHostValues();
   // Sets the processing value of entry `index`: at once when offset < 1, sample-accurate
   // events are off or the plug-in is asleep; otherwise as a point at event time
   // EventTime(offset) of the entry's pending event (up to 64 points). Tries the
@@ -441,8 +457,10 @@ public:
   // hands over the entry's index and value (HandOverEdit: the edit event's report, with
   // ParameterValueChanged; HandOverReport: a MIDI-learned controller's, with the base
   // report only) without waiting or allocating; ReportHandedOverEdits, on the GUI thread
-  // of the top-level plug-in (under the window lock), reports each once, under the table
-  // lock, for the whole tree. The latest value of an entry replaces one not yet reported.
+  // of the top-level plug-in (under the window lock), reports each entry once, with the
+  // parameter's value then, under the table lock, for the whole tree. A report of the
+  // entry off the blocks before that (a GUI edit) reports the block's value first. A
+  // table clear or build forgets what its plug-in handed over.
   void HandOverEdit(int32_t index, double value);
   void HandOverReport(int32_t index, double value);
   void ReportHandedOverEdits();
@@ -454,6 +472,9 @@ public:
   // modules'. Under the top's table lock.
   virtual void ReportHandedOverTree();
   virtual void DropHandedOverTree();
+  // Forgets the changes this plug-in and its modules kept for the next block (a load
+  // replaces the values: the blocks never apply them). While no block runs.
+  virtual void ForgetParkedTree() { parkedChanges_.ForgetAll(); }
   // Frees the pending automation of entry `index`. Waits for the parameter lock (the
   // audio thread calls it only inside a block, where it holds that lock).
   void CancelScheduledAutomation(int32_t index);
@@ -493,8 +514,7 @@ public:
   // Nothing waits to change a parameter in the coming block: no pending automation, no
   // kept change, no change without position and no interpolation reset. Audio thread.
   bool HasNoPendingParameterWork() const {
-    return !pendingAutomation_.First() && !hostChanges_.HasPending() && !editedChanges_.HasPending() &&
-           !controllerChanges_.HasPending() && !unscheduledEvent_.load(std::memory_order_relaxed) &&
+    return !pendingAutomation_.First() && !parkedChanges_.HasPending() && !unscheduledEvent_.load(std::memory_order_relaxed) &&
            !interpolation_.IsResetRequested();
   }
   // Sub-block driver entry points; see ZAutomationInterpolation.
@@ -502,8 +522,13 @@ public:
   int32_t InterpolationProcess(int32_t done, int32_t maximum) { return interpolation_.Process(done, maximum); }
   void InterpolationFinish() { interpolation_.Finish(); }
   void RequestInterpolationReset() { interpolation_.RequestReset(); }
-  // Frees every pending automation event (set-up), under the parameter lock.
+  // Frees every pending automation event and forgets the changes kept for the next
+  // block (a table clear or build: the indexes name other parameters), under the
+  // parameter lock.
   void DropPendingAutomation();
+  // Frees every pending automation event only (a set-up: the values kept for the next
+  // block stay), under the parameter lock.
+  void DropScheduledAutomation();
   // Makes room off the audio thread: a free automation event per table entry, change
   // slots for every index and a full MIDI queue. PrepareParameters and every table
   // build call it.
@@ -578,10 +603,25 @@ private:
   // The report handler and the base ParameterValueChanged; the caller holds the table lock.
   void ReportParameterValue(ParameterEntry& entry, double value);
   ParameterEntry& AddEntry(ZParameterBase* parameter, const ZString& group, bool foreign);
-  // The host path; `force` applies a kept change whose value is already set.
+  // How the next block applies a kept change: a host's as a change without position, an
+  // edit as a point at the block's end, a controller's at the controller delay.
+  enum ParkedKind : uint8_t { kParkedHost = 0, kParkedEdit = 1, kParkedController = 2 };
+  // The host path; `force` applies a kept change whose value is already set, and leaves
+  // the slot to whatever was kept meanwhile.
   bool ApplyHostChange(int32_t offset, int32_t index, double value, bool force);
+  // Sets the value of entry `index` (an alias's owner's parameter) for the host without
+  // scheduling it; under the table lock.
+  void SetHostValueQuiet(int32_t index, double value);
+  // SetParameterEdited; `newest`: a kept change of the entry is older and is forgotten
+  // (else this one is the rest of a host change and is kept only where none is).
+  void EditOrPark(int32_t offset, int32_t index, double value, bool newest);
   // SetParameterEdited under the held parameter lock.
   void ScheduleEdited(int32_t offset, int32_t index, double value);
+  // A block's edit of entry `index` not reported yet is reported before a report made
+  // off the blocks, as an undo step of its own; under the table lock.
+  void ReportHandedOverFirst(int32_t index);
+  // Forgets what this plug-in handed over (its table was cleared or built).
+  void DropOwnHandOvers();
   void OnClearRequest(const ZPluginRequest& request);
   void OnRebuildRequest(const ZPluginRequest& request);
   void OnSetupGUIRequest(const ZPluginRequest& request);
@@ -620,9 +660,12 @@ private:
   ZAutomationEventList pendingAutomation_;
   ZAutomationEventList freeAutomation_;
   ZAutomationInterpolation interpolation_{*this};
-  ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
-  ZParameterChangeSlots editedChanges_;  // parameter lock was busy
-  ZParameterChangeSlots controllerChanges_;  // made off the running audio thread
+  // One slot per entry for every source of a change kept for the next block (a lock was
+  // busy, or it was made off the running audio thread): the latest writer's value with its
+  // own timing (ParkedKind).
+  ZParameterChangeSlots parkedChanges_;
+  // What a host read answers while the table is busy (KnownHostValue).
+  ZParameterChangeSlots hostValues_;
   CallTries hostTries_;  // the table lock of the host path
   CallTries processingTries_;
   // Edits of the audio thread for the GUI side, and the top's mark that some plug-in of
@@ -630,6 +673,8 @@ private:
   ZParameterChangeSlots handedOverEdits_;
   ZParameterChangeSlots handedOverReports_;
   std::atomic<bool> handOverPending_{false};
+  // Set while the tick reports what was handed over (under the table lock).
+  bool reportingHandOvers_ = false;
   // The thread of the latest block (0 before the first).
   std::atomic<uint32_t> latestBlockThread_{0};
   ZMIDIQueue midiQueue_;

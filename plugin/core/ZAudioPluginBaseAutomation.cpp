@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -119,6 +120,7 @@ void ZAudioPluginBase::SendAllAutomation() {
       if (!Differs(value, entry->GetLastValue())) continue;
       host->SetParameterAutomatedDirect(i, value);
       entry->SetLastValue(value);
+      NoteHostValue(i, value);
     }
     if (host) host->EndAllTouches();
   });
@@ -169,19 +171,44 @@ bool ZAudioPluginBase::OnTheAudioThread() const {
 void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
   if (std::isnan(value)) return;
   value = std::clamp(value, 0.0, 1.0);
+  if (!GetHostInterface() || (index >= 0 && index < GetHostParameterCount())) NoteHostValue(index, value);
   if (offset == kEndOfBlock && OffTheRunningAudioThread()) {
-    // The running block holds the locks: the host sees its value now, the next block
-    // applies it. An alias's owner sets its value when the change reaches it there.
-    if (ZTryLock table(TableLock(), true); table.Held()) {
-      ParameterEntry* entry = table_.EntryAt(index);
-      ZParameterBase* parameter = entry && !entry->IsForeign() ? entry->GetParameter() : nullptr;
-      if (parameter && (!GetHostInterface() || index < GetHostParameterCount()) && parameter->SetNormalizedQuiet(value))
-        parameter->PostChange();
-    }
-    hostChanges_.Park(index, value);
+    // The running block holds the locks: the next block applies the change. The value is
+    // set now if the table lets it, else read back from the slot and set by a save.
+    if (ZTryLock table(TableLock(), true); table.Held()) SetHostValueQuiet(index, value);
+    parkedChanges_.Park(index, value, kParkedHost);
     return;
   }
-  if (!ApplyHostChange(offset, index, value, false)) hostChanges_.Park(index, value);
+  if (!ApplyHostChange(offset, index, value, false)) parkedChanges_.Park(index, value, kParkedHost);
+}
+
+void ZAudioPluginBase::SetHostValueQuiet(int32_t index, double value) {
+  if (GetHostInterface() && (index < 0 || index >= GetHostParameterCount())) return;
+  ParameterEntry* entry = table_.EntryAt(index);
+  // An alias's parameter is its owner's: set here, it is the owner's value at once.
+  ZParameterBase* parameter = entry ? entry->GetParameter() : nullptr;
+  if (parameter && parameter->SetNormalizedQuiet(value)) parameter->PostChange();
+}
+
+void ZAudioPluginBase::SetParkedHostValues() {
+  ZScopedLock hold(TableLock());
+  const int32_t n = parkedChanges_.Capacity();
+  for (int32_t i = 0; i < n; ++i) {
+    double value;
+    uint8_t kind;
+    if (parkedChanges_.Peek(i, value, &kind) && kind == kParkedHost) SetHostValueQuiet(i, value);
+  }
+}
+
+bool ZAudioPluginBase::ParkedHostValue(int32_t index, double& value) const {
+  if (GetHostInterface() && index >= GetHostParameterCount()) return false;
+  return parkedChanges_.Peek(index, value);
+}
+
+double ZAudioPluginBase::KnownHostValue(int32_t index) const {
+  double value;
+  if (GetHostInterface() && index >= GetHostParameterCount()) return 0.0;
+  return hostValues_.Peek(index, value) ? value : 0.0;
 }
 
 bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
@@ -196,7 +223,8 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
   // Under the table lock, so that a kept change is never applied after this newer one. A
   // kept change being applied leaves the slot alone: it may hold a newer one. One that
   // this change replaces may have set the value already: it is scheduled all the same.
-  if (!force && hostChanges_.Forget(index)) force = true;
+  const bool kept = force;
+  if (!force && parkedChanges_.Forget(index)) force = true;
 
   if (GetHostInterface() && (index < 0 || index >= GetHostParameterCount())) return true;
   ParameterEntry* entry = table_.EntryAt(index);
@@ -205,29 +233,41 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
   if (entry->IsForeign()) {
     auto* owner = dynamic_cast<ZAudioPluginBase*>(parameter->GetOwner());
     if (owner && owner != this) {
-      owner->SetParameterFromHost(offset, parameter->GetTableIndex(), value);
+      // The owner's locks follow ours; a value set before reaches its blocks all the same.
+      // Newer than what the owner kept for the parameter: an edit since then would have
+      // replaced this change in our slot.
+      const int32_t own = parameter->GetTableIndex();
+      if (force) owner->parkedChanges_.Forget(own);
+      if (owner->ApplyHostChange(offset, own, value, force)) return true;
+      if (kept) owner->parkedChanges_.ParkIfFree(own, value, kParkedHost);
+      else owner->parkedChanges_.Park(own, value, kParkedHost);
       return true;
     }
   }
   if (!parameter->SetValueNormalized(value) && !force) return true;
   if (parameter->HasFlag(ZParameterBase::kImmediate) || notYetProcessed_.load(std::memory_order_relaxed)) {
-    editedChanges_.Forget(index);
     parameter->SetNormalized(parameter->GetAutomationValue());
     parameter->PostChange();
     return true;
   }
-  SetParameterEdited(offset, index, value);
+  EditOrPark(offset, index, value, false);
   return true;
 }
 
 void ZAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) {
+  EditOrPark(offset, index, value, true);
+}
+
+void ZAudioPluginBase::EditOrPark(int32_t offset, int32_t index, double value, bool newest) {
   ZGuardVoid("ZAudioPluginBase::SetParameterEdited", [&] {
     ZTryLock parameters(ParameterLock(), true);
     if (!parameters.Held()) {
-      editedChanges_.Park(index, value);
+      // The rest of a host change gives way to a newer change kept meanwhile.
+      if (newest) parkedChanges_.Park(index, value, kParkedEdit);
+      else parkedChanges_.ParkIfFree(index, value, kParkedEdit);
       return;
     }
-    editedChanges_.Forget(index);
+    if (newest) parkedChanges_.Forget(index);
     ScheduleEdited(offset, index, value);
   });
 }
@@ -266,7 +306,7 @@ void ZAudioPluginBase::ScheduleEdited(int32_t offset, int32_t index, double valu
 void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
   if (OffTheRunningAudioThread()) {
     // Scheduled by the next block as it would be now: no lock of the running block.
-    controllerChanges_.Park(index, value);
+    parkedChanges_.Park(index, value, kParkedController);
     return;
   }
   const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);
@@ -280,8 +320,7 @@ void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
 
 void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
   ZScopedLock hold(ParameterLock());
-  editedChanges_.Forget(index);
-  controllerChanges_.Forget(index);
+  parkedChanges_.Forget(index);
   if (ZAutomationEvent* event = pendingAutomation_.Find(index)) {
     pendingAutomation_.Unlink(event);
     freeAutomation_.PushFront(event);
@@ -289,42 +328,45 @@ void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
 }
 
 void ZAudioPluginBase::ApplyPendingHostChanges() {
-  // Each kind is taken out only under the lock that its direct path holds while it
-  // forgets the kept change, so a kept change never lands after a newer direct one.
-  if (hostChanges_.HasPending() && !hostTries_.Skip(*this)) {
-    ZTryLock table(TableLock(), true);
-    if (!table.Held()) {
-      hostTries_.Failed();
-    } else if (const CallTry processing(processingTries_, *this, ProcessingLock()); processing.Held()) {
-      hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
-    }
+  if (!parkedChanges_.HasPending()) return;
+  // Each kind is applied only under the locks its direct path holds while it forgets the
+  // kept change (a host's: table and processing; an edit's: parameter), so a kept change
+  // never lands after a newer direct one. What finds its locks busy stays kept.
+  std::optional<ZTryLock> table;
+  std::optional<CallTry> processing;
+  if (parkedChanges_.HasPending(kParkedHost) && !hostTries_.Skip(*this)) {
+    table.emplace(TableLock(), true);
+    if (!table->Held()) hostTries_.Failed();
+    else processing.emplace(processingTries_, *this, ProcessingLock());
   }
-  if (editedChanges_.HasPending() || controllerChanges_.HasPending()) {
-    ZTryLock parameters(ParameterLock(), true);
-    if (!parameters.Held()) return;
-    editedChanges_.Drain([&](int32_t index, double value) {
-      ScheduleEdited(kEndOfBlock, index, value);
-      return true;
-    });
-    controllerChanges_.Drain([&](int32_t index, double value) {
-      ScheduleEdited(controllerDelay_, index, value);
-      return true;
-    });
-  }
+  const bool hostLocks = processing && processing->Held();
+  std::optional<ZTryLock> parameters;
+  if (parkedChanges_.HasPending(kParkedEdit) || parkedChanges_.HasPending(kParkedController))
+    parameters.emplace(ParameterLock(), true);
+  const bool editLock = parameters && parameters->Held();
+  if (!hostLocks && !editLock) return;
+  parkedChanges_.Drain([&](int32_t index, double value, uint8_t kind) {
+    if (kind == kParkedHost) return hostLocks && ApplyHostChange(kEndOfBlock, index, value, true);
+    if (!editLock) return false;
+    ScheduleEdited(kind == kParkedController ? controllerDelay_ : kEndOfBlock, index, value);
+    return true;
+  });
 }
 
 void ZAudioPluginBase::DropPendingAutomation() {
   ZScopedLock hold(ParameterLock());
   pendingAutomation_.MoveAllTo(freeAutomation_);
-  hostChanges_.ForgetAll();
-  editedChanges_.ForgetAll();
-  controllerChanges_.ForgetAll();
+  parkedChanges_.ForgetAll();
+}
+
+void ZAudioPluginBase::DropScheduledAutomation() {
+  ZScopedLock hold(ParameterLock());
+  pendingAutomation_.MoveAllTo(freeAutomation_);
 }
 
 void ZAudioPluginBase::ReserveEventStorage() {
   const int32_t count = table_.Count();
-  for (ZParameterChangeSlots* slots : {&hostChanges_, &editedChanges_, &controllerChanges_, &handedOverEdits_,
-                                       &handedOverReports_})
+  for (ZParameterChangeSlots* slots : {&parkedChanges_, &hostValues_, &handedOverEdits_, &handedOverReports_})
     slots->Reserve(count);
   // Once, before blocks run: the queue takes no lock.
   if (midiQueue_.Capacity() < ZMIDIQueue::kMaxEntries) midiQueue_.Reserve(ZMIDIQueue::kMaxEntries);
@@ -370,14 +412,32 @@ void ZAudioPluginBase::ReportHandedOverEdits() {
 }
 
 void ZAudioPluginBase::ReportHandedOverTree() {
-  handedOverEdits_.Drain([&](int32_t index, double value) {
-    ParameterValueChanged(index, value);
+  // With the value the parameter has now: a GUI edit since the block's is the host's last.
+  reportingHandOvers_ = true;
+  handedOverEdits_.Drain([&](int32_t index, double) {
+    if (const ZParameterBase* parameter = table_.ParameterAt(index)) ParameterValueChanged(index, parameter->GetAutomationValue());
     return true;
   });
-  handedOverReports_.Drain([&](int32_t index, double value) {
-    ZAudioPluginBase::ParameterValueChanged(index, value);
+  handedOverReports_.Drain([&](int32_t index, double) {
+    if (const ZParameterBase* parameter = table_.ParameterAt(index))
+      ZAudioPluginBase::ParameterValueChanged(index, parameter->GetAutomationValue());
     return true;
   });
+  reportingHandOvers_ = false;
+}
+
+void ZAudioPluginBase::ReportHandedOverFirst(int32_t index) {
+  if (reportingHandOvers_) return;
+  ParameterEntry* entry = table_.EntryAt(index);
+  if (!entry) return;
+  double earlier;
+  const double last = entry->GetLastValue();
+  reportingHandOvers_ = true;
+  if (handedOverEdits_.Take(index, earlier)) ParameterValueChanged(index, earlier);
+  if (handedOverReports_.Take(index, earlier)) ZAudioPluginBase::ParameterValueChanged(index, earlier);
+  reportingHandOvers_ = false;
+  // The block's edit is a step of its own: the report that follows opens the next one.
+  if (entry->GetLastValue() != last) ForgetPendingUndoStep();
 }
 
 void ZAudioPluginBase::DropHandedOverEdits() {
@@ -386,7 +446,9 @@ void ZAudioPluginBase::DropHandedOverEdits() {
   DropHandedOverTree();
 }
 
-void ZAudioPluginBase::DropHandedOverTree() {
+void ZAudioPluginBase::DropHandedOverTree() { DropOwnHandOvers(); }
+
+void ZAudioPluginBase::DropOwnHandOvers() {
   handedOverEdits_.ForgetAll();
   handedOverReports_.ForgetAll();
 }

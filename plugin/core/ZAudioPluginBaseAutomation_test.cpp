@@ -1,6 +1,7 @@
 #include "plugin/core/ZAudioPluginBase.h"
 
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/platform/testing/ZDrivenAudioThread.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -169,6 +171,8 @@ private:
   ZTestGains& module_;
 };
 
+using LockHolder = ZLockHolder;
+
 TEST_F(ZAudioPluginBaseAutomation, ChangesOfAHostedModulesParameterAreItsOwn) {
   ZTestGains module(2);
   module.PrepareParameters();
@@ -181,6 +185,48 @@ TEST_F(ZAudioPluginBaseAutomation, ChangesOfAHostedModulesParameterAreItsOwn) {
   EXPECT_DOUBLE_EQ(module.gains[1].GetAutomationValue(), 0.8);
   EXPECT_EQ(PointsOf(module, 1), (Points{{0, 0.5}, {32, 0.8}}));
   EXPECT_TRUE(engine.PendingAutomation().IsEmpty());
+}
+
+// A host write to the alias while the engine's blocks run on another thread: with the
+// table free the module's value moves at once; with it busy the write reads back from
+// the engine and a save sets it; either way the next block moves the module's processing.
+TEST_F(ZAudioPluginBaseAutomation, AHostWriteToAnAliasWhileBlocksRunSetsTheOwnersValue) {
+  ZFakeClock clock(100000);
+  ZTestGains module(2);
+  module.PrepareParameters();
+  module.StartBlocks();
+  Engine engine(module);
+  ZRecordingHost adapter;
+  adapter.LinkPlugin(&engine);
+  engine.PrepareParameters();
+  engine.SetNotYetProcessed(false);
+  ZDrivenAudioThread audio(clock, [&] {
+    const ZAudioPluginBase::HostCall call;
+    engine.NoteBlockStart(ZClock::Now());
+    engine.ApplyPendingHostChanges();
+    RunBlock(module, 64);
+  });
+  audio.Run(1);
+  engine.SetParameterFromHost(kEnd, 1, 0.8);
+  EXPECT_DOUBLE_EQ(module.gains[1].GetAutomationValue(), 0.8) << "table free";
+  audio.Run(1);
+  EXPECT_NEAR(module.gains[1].GetNormalized(), 0.8, 1e-12);
+  {
+    LockHolder busy(engine.TableLock());
+    engine.SetParameterFromHost(kEnd, 1, 0.3);
+    double parked = 0.0;
+    EXPECT_TRUE(engine.ParkedHostValue(1, parked));
+    EXPECT_DOUBLE_EQ(parked, 0.3);
+    EXPECT_DOUBLE_EQ(engine.KnownHostValue(1), 0.3);
+    audio.Run(1);
+    EXPECT_NEAR(module.gains[1].GetNormalized(), 0.8, 1e-12) << "applied through a busy table";
+  }
+  engine.SetParkedHostValues();
+  EXPECT_DOUBLE_EQ(module.gains[1].GetAutomationValue(), 0.3) << "table free again";
+  audio.Run(1);
+  EXPECT_NEAR(module.gains[1].GetNormalized(), 0.3, 1e-12);
+  double parked;
+  EXPECT_FALSE(engine.ParkedHostValue(1, parked)) << "applied";
 }
 
 TEST_F(ZAudioPluginBaseAutomation, ControllerChangesFollowTheBlocks) {
@@ -335,8 +381,6 @@ TEST_F(ZAudioPluginBaseAutomation, SendAllAutomationResendsWhatMoved) {
   EXPECT_EQ(reported, 2);
 }
 
-using LockHolder = ZLockHolder;
-
 TEST(ZAudioPluginBaseAutomationThreads, HostChangesMeetingABusyLockAreKeptForTheNextBlock) {
   ZFrameworkRunningScope running;
   struct Case {
@@ -381,6 +425,46 @@ TEST(ZAudioPluginBaseAutomationThreads, ANewerChangeWinsOverAKeptOne) {
   plugin.ApplyPendingHostChanges();
   RunBlock(plugin, 256);
   EXPECT_DOUBLE_EQ(plugin.gains[0].GetNormalized(), 0.2);
+}
+
+// A gain whose value setting lets the test act at that moment.
+class HookedGain : public ZParameterNumber {
+public:
+  bool SetValueNormalized(double value) override {
+    const bool changed = ZParameterNumber::SetValueNormalized(value);
+    if (auto hook = std::exchange(onSet, nullptr)) hook();
+    return changed;
+  }
+  std::function<void()> onSet;
+};
+
+class OneGain : public ZAudioPluginBase {
+public:
+  OneGain() : ZAudioPluginBase("Gains") { gain.Init(this, ZString("Gain"), ZString(), ZString()); }
+  HookedGain gain;
+};
+
+// A kept host change applied while the parameter lock is busy keeps its rest for the next
+// block; a newer write arriving meanwhile (from a host thread) is not overwritten by it.
+TEST(ZAudioPluginBaseAutomationThreads, TheRestOfAKeptChangeGivesWayToANewerOne) {
+  ZFrameworkRunningScope running;
+  OneGain plugin;
+  plugin.PrepareParameters();
+  plugin.SetNotYetProcessed(false);
+  {
+    LockHolder busy(plugin.TableLock());
+    plugin.SetParameterFromHost(64, 0, 0.9);
+  }
+  {
+    LockHolder busy(plugin.ParameterLock());
+    plugin.gain.onSet = [&] { std::thread([&] { plugin.SetParameterFromHost(kEnd, 0, 0.2); }).join(); };
+    plugin.ApplyPendingHostChanges();
+    ASSERT_FALSE(plugin.gain.onSet) << "the kept change was not applied";
+  }
+  plugin.ApplyPendingHostChanges();
+  RunBlock(plugin, 256);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetAutomationValue(), 0.2);
+  EXPECT_NEAR(plugin.gain.GetNormalized(), 0.2, 1e-12);
 }
 
 // An audio thread running blocks while a host thread sends a stream of values and a GUI

@@ -160,7 +160,7 @@ ZString MessageOf(std::exception_ptr error) {
 
 } // namespace
 
-ZAudioPluginInterface::ZAudioPluginInterface() = default;
+ZAudioPluginInterface::ZAudioPluginInterface() { levelRequest_.Subscribe(&levelLink_, &LevelLink::OnRequest); }
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
   DestroyPlugin();
@@ -173,6 +173,8 @@ void ZAudioPluginInterface::DestroyPlugin() {
   // No tick reaches an adapter being destroyed.
   if (ZWindows* gui = ZWindows::Get()) gui->GetTimer().tickEvent.RemoveSubscriber(&timerLink_);
   if (!owned_) return;
+  // Its entry stands in the plug-in's set-up queue.
+  levelRequest_.CancelPending();
   ZAudioPlugin* plugin = owned_;
   ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
   LinkPlugin(nullptr);
@@ -226,6 +228,7 @@ bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
 
 bool ZAudioPluginInterface::SetOffline(bool offline) {
   if (!owned_ || owned_->IsOffline() == offline) return false;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   ZScopedLock processing(owned_->ProcessingLock());
   owned_->SetOffline(offline);
   return true;
@@ -235,20 +238,65 @@ void ZAudioPluginInterface::ChangeOffline(bool offline) {
   if (SetOffline(offline)) ApplyChannelCounts(false);
 }
 
-void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
+void ZAudioPluginInterface::FollowProcessLevel(bool offline) {
+  if (!owned_) return;
+  levelWanted_.store(offline ? 1 : 0, std::memory_order_release);
+  if (owned_->IsOffline() == offline) return;
+  if (!owned_->ProcessLevelSizes()) {
+    owned_->SetOffline(offline);
+    return;
+  }
+  if (offline) {
+    SetUpProcessLevel(true, false);
+    return;
+  }
+  // Posted once until it ran; a refused post is the next call's to make.
+  if (!levelPosted_.exchange(true, std::memory_order_acq_rel) &&
+      !levelRequest_.TryExecuteLater(&owned_->SetupQueue(), {nullptr, 0}))
+    levelPosted_.store(false, std::memory_order_release);
+}
+
+void ZAudioPluginInterface::OnLevelRequest() {
+  levelPosted_.store(false, std::memory_order_release);
+  // The level the host gives now: it may have gone offline again meanwhile.
+  SetUpProcessLevel(levelWanted_.load(std::memory_order_acquire) != 0, true);
+}
+
+bool ZAudioPluginInterface::SetUpProcessLevel(bool offline, bool report) {
+  if (!owned_ || owned_->IsOffline() == offline) return false;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
+  if (!owned_->ProcessLevelSizes()) {
+    owned_->SetOffline(offline);
+    return true;
+  }
+  {
+    ZScopedLock processing(owned_->ProcessingLock());
+    owned_->SetOffline(offline);
+  }
+  ApplyLayout(false, report);
+  return true;
+}
+
+void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) { ApplyLayout(onlyIfChanged, true); }
+
+void ZAudioPluginInterface::ApplyLayout(bool onlyIfChanged, bool report) {
   if (!owned_) return;
   int32_t count = std::max(inputChannels_.load(), outputChannels_.load());
   owned_->AdjustChannelCount(count);
   count = std::clamp(count, 1, owned_->GetMaxChannelsPerBus());
   if (onlyIfChanged && count == owned_->GetHostChannelsPerBus()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   {
     // Blocks read the layout under the processing lock; the set-up takes it again.
     ZScopedLock processing(owned_->ProcessingLock());
     owned_->SetHostChannelsPerBus(count);
     owned_->Setup();
   }
-  owned_->UpdateLatencyDeferred(false, true);
-  lastLatencySeen_.store(owned_->GetReportedLatency(), std::memory_order_relaxed);
+  // Unreported, the GUI tick's check finds the latency changed and reports it.
+  if (report) {
+    owned_->UpdateLatencyDeferred(false, true);
+    lastLatencySeen_.store(owned_->GetReportedLatency(), std::memory_order_relaxed);
+  }
   SizeChannelLists();
   changedMark_.store(1, std::memory_order_relaxed);
 }
@@ -256,6 +304,7 @@ void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
 void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
   blockSize_ = std::max(frames, 1);
   if (!owned_) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   owned_->SetPreparedBlockSize(blockSize_);
   owned_->Setup();
   SizeChannelLists();
@@ -263,7 +312,8 @@ void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
 
 void ZAudioPluginInterface::SizeChannelLists() {
   if (!owned_) return;
-  // Blocks read the lists under the processing lock.
+  // Blocks read the lists under the processing lock: a part of the host's set-up.
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   ZScopedLock processing(owned_->ProcessingLock());
   const size_t stride = size_t(owned_->GetChannelStride());
   inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);
@@ -337,10 +387,13 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   const int32_t stride = owned_->GetChannelStride();
   const int32_t inBuses = owned_->GetInputCount();
   const int32_t outBuses = owned_->GetOutputCount();
-  // Lists sized for another layout (a set-up under way on another thread): nothing now.
-  if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride) return;
+  // Lists sized for another layout (a set-up on another thread has not sized them yet):
+  // the input passes on, as late as the blocks around it.
   const int32_t chunk = int32_t(outputScratch_.size());
-  if (chunk <= 0) return;
+  if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride || chunk <= 0) {
+    PassThroughBusy(inputs, GetInputChannels(), outputs, GetOutputChannels(), frames);
+    return;
+  }
 
   ZPlaybackInfo transport = transport_;
   const double rate = owned_->GetSampleRate();
@@ -371,15 +424,16 @@ int32_t ZAudioPluginInterface::PassThroughBusy(float* const* inputs, int32_t inp
   // The first bus's channels are the first entries whatever the layout. The input is
   // checked as on the processing path: a broken channel passes as silence.
   const int32_t given = std::min(GetInputChannels(), inputCount);
-  const int32_t channels = std::min({GetOutputChannels(), outputCount, owned_->GetPassThroughChannels()});
+  const int32_t channels = std::clamp(std::min({GetOutputChannels(), outputCount, owned_->GetPassThroughChannels()}), 0,
+                                      ZPassLine::kMaxChannels);
+  const float* ins[ZPassLine::kMaxChannels];
   for (int32_t c = 0; c < channels; ++c) {
-    float* out = outputs[c];
-    if (!out) continue;
     const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
-    if (!in || IsBrokenChannel(in, frames)) std::memset(out, 0, sizeof(float) * size_t(frames));
-    else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
+    ins[c] = in && !IsBrokenChannel(in, frames) ? in : nullptr;
   }
-  return std::max(channels, 0);
+  // As late as the processed blocks around it: the plug-in's line has their input too.
+  owned_->PassFirstBus(ins, outputs, channels, frames);
+  return channels;
 }
 
 ZString ZAudioPluginInterface::GetSettingsRootName() const {

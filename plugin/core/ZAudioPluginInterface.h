@@ -33,6 +33,7 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/gui/window/ZTimer.h"
 #include "plugin/core/ZPlaybackInfo.h"
@@ -175,6 +176,18 @@ public:
   bool SetOffline(bool offline);
   // The second form: a change of the offline state is applied at once.
   void ChangeOffline(bool offline);
+  // The host's process level as an adapter's process call reads it, before the call's
+  // audio mark. Where the level changes nothing a set-up makes (ProcessLevelSizes), the
+  // plug-in follows at once. Otherwise, into an offline render the set-up runs here: the
+  // render thread has no deadline, and the render then holds no block of the old set-up;
+  // its latency reaches the host by the next GUI tick. Back to real time the set-up goes to
+  // the plug-in's set-up queue (the try post), and until it has run the blocks keep the
+  // offline set-up: that way neither waits nor allocates.
+  void FollowProcessLevel(bool offline);
+  // The set-up for a new process level on the calling thread (a marked set-up scope); with
+  // `report` the latency is reported at once, else left to the GUI tick. False when the
+  // plug-in was at that level already.
+  bool SetUpProcessLevel(bool offline, bool report);
   // Host channels per bus from the larger count (AdjustChannelCount); unless unchanged
   // with onlyIfChanged: the plug-in's set-up, its latency recomputed and reported, the
   // changed mark 1. Also sizes the channel lists. Not on the audio thread.
@@ -252,6 +265,22 @@ private:
     ZAudioPluginInterface* owner;
   };
   TimerLink timerLink_{this};
+  // The way back to real time, run by the set-up queue.
+  struct LevelRequest {
+    ZEventQueue* queue;
+    intptr_t value;
+  };
+  struct LevelLink : ZEventReceiver {
+    explicit LevelLink(ZAudioPluginInterface* owner) : owner(owner) {}
+    void OnRequest(const LevelRequest&) { owner->OnLevelRequest(); }
+    ZAudioPluginInterface* owner;
+  };
+  void OnLevelRequest();
+  ZEventT<LevelRequest> levelRequest_;
+  LevelLink levelLink_{this};
+  // The level the latest process call read (1 offline), and whether a request is posted.
+  std::atomic<int32_t> levelWanted_{0};
+  std::atomic<bool> levelPosted_{false};
   int64_t lastTimer_ = 0;
   // Read by the audio thread while set-up reports a new one.
   std::atomic<int32_t> latency_{0};
@@ -271,6 +300,8 @@ private:
   ZInlineArray<Touch, kTouchInline> touches_;
 
   void SizeChannelLists();
+  // ApplyChannelCounts, the latency reported only with `report`.
+  void ApplyLayout(bool onlyIfChanged, bool report);
   // A block that finds a set-up running: the first bus's input to its output (lists of at
   // least `inputCount` and `outputCount` entries); returns the outputs written.
   int32_t PassThroughBusy(float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,

@@ -69,12 +69,17 @@ bool ZAudioPlugin::StoreLock(const ZXMLStoreContext& context, bool clearUndo, bo
       ZScopedLock table(owner.TableLock());
       ZScopedLock processing(owner.ProcessingLock());
       ZScopedLock parameters(owner.ParameterLock());
-      // Edits of earlier blocks belong to the state this load replaces.
+      // Edits of earlier blocks, and changes kept for the next, belong to the state this
+      // load replaces (a set-up keeps the kept ones).
       top.DropHandedOverEdits();
+      owner.ForgetParkedTree();
       ok = StoreLockLocked(context, clearUndo, notify, top);
     }
     top.storeNesting_.fetch_sub(1);
   } else {
+    // A host's write that found the table busy is the value the host reads back: the
+    // state holds it too, before the blocks apply it.
+    ZGuardVoid("StoreLock", [&] { top.SetParkedHostValues(); });
     ok = StoreLockLocked(context, clearUndo, notify, top);
   }
   ZGuardVoid("StoreLock", [&] { ReportMissingResources(); });

@@ -44,12 +44,22 @@ void ZAudioPlugin::CheckMultiParameters() {
   }
 }
 
+bool ZAudioPlugin::TryMultiParameterList() {
+  if (multiParameterListTries_.Skip(*this)) return false;
+  if (multiParameterListLock_.Lock(false, true, false)) return true;
+  // A failure between calls (a host change on the audio thread) would otherwise hold for
+  // the coming call.
+  if (InHostCall() || InBlockOnThisThread()) multiParameterListTries_.Failed();
+  return false;
+}
+
 void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
   CheckMultiParameters();
   if (!RunMultiParameterMeters && !RunMultiParameterTransitions) return;
-  // One try for all lists: while an editor changes one, this block leaves every
-  // multiparameter's targets (and meters) as they are; glides keep moving.
-  const bool held = multiParameterListLock_.Lock(false, true, false);
+  // One try for all lists: while an editor changes one (or a save reads them), the call's
+  // sub-blocks leave every multiparameter's targets (and meters) as they are; glides keep
+  // moving, and the next call maps them.
+  const bool held = TryMultiParameterList();
   struct Release {
     ZCriticalSection* lock;
     ~Release() {

@@ -1,4 +1,5 @@
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/testing/ZHeldLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <cstring>
 #include <string>
@@ -384,6 +386,8 @@ public:
   BlockMacros() : Macros(4) {}
   void ProcessBasicPlugin(float**, float** outputs, int32_t count) override {
     ++blocks;
+    if (subBlocks < int32_t(std::size(lengths))) lengths[subBlocks] = count;
+    ++subBlocks;
     if (change >= 0.0) {
       // As a modulator or an in-block automation point sets it.
       multi->Value.SetNormalizedQuiet(change);
@@ -393,28 +397,36 @@ public:
     for (int32_t c = 0; c < GetChannelCount(); ++c)
       if (outputs[c]) std::fill(outputs[c], outputs[c] + count, 0.0f);
   }
+  // The sub-block lengths of the latest host call (the first 256).
+  std::vector<int32_t> Lengths() const {
+    return std::vector<int32_t>(lengths, lengths + std::min(subBlocks, int32_t(std::size(lengths))));
+  }
   ZMultiParameter* multi = nullptr;
   double change = -1.0;
   int blocks = 0;
+  int32_t lengths[256] = {};
+  int32_t subBlocks = 0;
 };
 
 struct BlockRig {
-  BlockRig() : plugin(new BlockMacros) {
+  explicit BlockRig(int32_t block = 256) : plugin(new BlockMacros), block(block) {
     plugin->optionSleepOnSilence = false;  // every block reaches the plug-in
     host.AttachPlugin(plugin, ZString("Macros"));
-    host.SetBlockSize(256);
+    host.SetBlockSize(block);
     host.SetSampleRate(48000.0);
     host.SetChannelCounts(2, 2);
     host.ApplyChannelCounts(false);
-    for (std::vector<float>* v : {&inL, &inR, &outL, &outR}) v->assign(256, 0.0f);
+    for (std::vector<float>* v : {&inL, &inR, &outL, &outR}) v->assign(size_t(block), 0.0f);
   }
   void Run() {
     float* ins[2] = {inL.data(), inR.data()};
     float* outs[2] = {outL.data(), outR.data()};
-    host.ProcessAudio(ins, outs, 256);
+    plugin->subBlocks = 0;
+    host.ProcessAudio(ins, outs, block);
   }
   ZRecordingHost host;
   BlockMacros* plugin;
+  int32_t block;
   std::vector<float> inL, inR, outL, outR;
 };
 
@@ -474,6 +486,132 @@ TEST(ZAudioPluginMultiParameters, AudioThreadUpdatesNeverWaitAndCatchUpAtTheNext
   }
 }
 
+
+// A state save (or an editor's link edit) holds the link lists across a whole host call
+// while a glide runs: the call tries their lock once, keeps what it found for its
+// sub-blocks and for an update inside it (an automation point of another multiparameter),
+// without a retry, and leaves the targets where they were while the glide moves on; the
+// first call after the lock is free maps the glide's value and the update.
+TEST(ZAudioPluginMultiParametersThreads, ABusyListIsTriedOncePerHostCallAndTheNextCallMapsTheGlide) {
+  BlockRig rig(4096);
+  BlockMacros& plugin = *rig.plugin;
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, TargetName(0));
+  Follow(plugin.M(1), TargetName(1));
+  plugin.M(1).UpdateTargets(false, true);
+  const int32_t other = plugin.GetParameterIndexOf(&plugin.M(1).Value);
+  ASSERT_GE(other, 0);
+  ASSERT_LT(other, plugin.GetHostParameterCount());
+  m.Speed.Value().Set(1.0);  // the whole range in a second
+  m.Value.Write(0.0);
+  m.ResetRuntime();
+  m.UpdateTargets(false, true);
+  ZMultiParameter::CheckTimedWork(plugin);
+  rig.Run();
+  m.Value.SetNormalizedQuiet(1.0);
+  m.Value.SetNormalized(1.0);
+  rig.Run();
+  const double step = 32.0 / 48000.0;
+  ASSERT_NEAR(plugin.T(0), 128 * step, 1e-9);
+  {
+    ZLockHolder saving(plugin.MultiParameterListLock());
+    rig.host.HostParameterChanged(1000, other, 0.75);
+    ZRealTimeWatch watch;
+    rig.Run();
+    // The glide keeps its sub-blocks, cut at the point.
+    std::vector<int32_t> lengths(31, 32);
+    lengths.push_back(8);
+    lengths.insert(lengths.end(), 96, 32);
+    lengths.push_back(24);
+    EXPECT_EQ(plugin.Lengths(), lengths);
+    if (ZRealTimeGuard::kEnabled) {
+      EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kRetry), 0) << watch.Describe(5);
+      EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe(5);
+    }
+    EXPECT_NEAR(plugin.T(0), 128 * step, 1e-9) << "the targets stay while the lists are busy";
+    EXPECT_NEAR(plugin.T(1), 0.5, 1e-12);
+    EXPECT_NEAR(m.SmoothedValue.load(), 256 * step, 1e-9) << "the glide moves on";
+  }
+  rig.Run();
+  EXPECT_NEAR(m.SmoothedValue.load(), 384 * step, 1e-9);
+  EXPECT_NEAR(plugin.T(0), m.SmoothedValue.load(), 1e-12) << "the next call maps the glide's value";
+  EXPECT_NEAR(plugin.T(1), 0.75, 1e-12) << "and the update left by the busy call";
+}
+
+// A disabled Normal or Banks multiparameter without Speed has nothing to glide and maps
+// nothing: once its Value moved (or with an update left by a busy list when it was
+// switched off), the blocks run whole again and post nothing for it. Enabled again, it
+// maps its Value at the next block.
+TEST(ZAudioPluginMultiParameters, ADisabledMultiparameterWithoutSpeedRestsAfterItsValueMoved) {
+  struct Posts : ZEventReceiver {
+    int runs = 0;
+    void On(const ZParameterEvent&) { ++runs; }
+  };
+  const struct Case {
+    const char* what;
+    int32_t mode;
+    bool retry;  // moved while enabled, through a busy list, then switched off
+  } cases[] = {
+      {"Normal", ZMultiParameter::kNormal, false},
+      {"Banks", ZMultiParameter::kBanks, false},
+      {"Normal, an update left for the next block", ZMultiParameter::kNormal, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockRig rig(4096);
+    BlockMacros& plugin = *rig.plugin;
+    ZMultiParameter& m = plugin.M(0);
+    ZTargetParameter& link = Follow(m, TargetName(0));
+    for (int32_t k = 0; k < ZTargetParameter::kBankValueCount; ++k) link.BankValues[k] = k % 2;
+    m.Mode = c.mode;
+    m.BankCount = 2;
+    m.Value.Write(0.0);
+    m.ResetRuntime();
+    m.UpdateTargets(false, true);
+    ASSERT_NEAR(plugin.T(0), 0.0, 1e-12);
+    auto enable = [&m](bool on) {
+      m.Enabled.SetOn(on);
+      m.Enabled.NotifyChanged();
+    };
+    if (!c.retry) enable(false);
+    // A meter keeps the multiparameters' block pass running, as the product's do.
+    Follow(plugin.M(1), TargetName(1));
+    plugin.M(1).Mode = ZMultiParameter::kMeter;
+    ZMultiParameter::CheckTimedWork(plugin);
+    ASSERT_TRUE(plugin.MultiParametersTimed.load());
+    rig.Run();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    Posts posts;
+    m.Value.DeferredChangeEvent().Subscribe(&posts, &Posts::On);
+
+    const std::vector<int32_t> whole(4, 1024);
+    plugin.multi = &m;
+    plugin.change = 1.0;  // inside the call, as a modulator moves it
+    if (c.retry) {
+      {
+        ZLockHolder editor(plugin.MultiParameterListLock());
+        rig.Run();
+      }
+      enable(false);
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      posts.runs = 0;
+      rig.Run();
+    } else {
+      rig.Run();
+    }
+    EXPECT_EQ(plugin.Lengths(), whole);
+    rig.Run();
+    EXPECT_EQ(plugin.Lengths(), whole);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(posts.runs, 0);
+    EXPECT_NEAR(plugin.T(0), 0.0, 1e-12) << "disabled, it maps nothing";
+
+    enable(true);
+    rig.Run();
+    EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{32, 1024, 1024, 1024, 992}));
+    EXPECT_NEAR(plugin.T(0), 1.0, 1e-12) << "enabled again, the next block maps its Value";
+  }
+}
 
 // A host change that an adapter's process call applies before its block (as VST 3 does with
 // the call's parameter changes), here in the first call, before any block ran: on the audio

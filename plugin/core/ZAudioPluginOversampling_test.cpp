@@ -2,8 +2,10 @@
 // host like a real one.
 #include "plugin/core/ZAudioPlugin.h"
 
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZFilteringOversampler.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,69 @@ TEST(ZAudioPluginOversampling, SteadyOversampledBlocksAllocateNothing) {
   ZAllocationCounter counter;
   rig.Run(x);
   EXPECT_EQ(counter.Count(), 0);
+}
+
+// Blocks that meet a state load holding the processing lock pass their input on as late as
+// the host was told, so an impulse train keeps its places through the dry stretch. Impulses
+// within the latency before either edge of the stretch are left out: the processing never
+// sees the ones before the second edge, and gives again after the stretch the ones before
+// the first that its filters still hold.
+TEST(ZAudioPluginOversamplingThreads, DryBlocksKeepTheReportedLatencySoImpulsesFallInPlace) {
+  Rig rig(48000.0);
+  rig.plugin->OversamplingNormal().Value().Set(1);  // "2x"
+  rig.plugin->HighQualityOversampling().SetOn(true);
+  rig.host.ApplyChannelCounts(false);
+  ASSERT_EQ(rig.plugin->GetOversamplingFactor(), 2);
+  const int32_t latency = rig.host.GetLatency();
+  ASSERT_GT(latency, 0);
+  ASSERT_LT(latency, 3 * kBlock);
+  constexpr int32_t kBlocks = 48, kDryFrom = 20, kDryTo = 26, kPeriod = 997;
+  const int64_t dryFrom = int64_t(kDryFrom) * kBlock, dryTo = int64_t(kDryTo) * kBlock;
+  std::vector<float> x(size_t(kBlocks) * kBlock, 0.0f);
+  std::vector<int64_t> impulses;
+  // After the new plug-in's 50 ms fade-in; none whose echo would leave the recording.
+  for (int64_t p = 4000; p + latency + kBlock < int64_t(x.size()); p += kPeriod) {
+    const bool hidden = (p >= dryFrom - latency && p < dryFrom) || (p >= dryTo - latency && p < dryTo);
+    if (hidden) continue;
+    x[size_t(p)] = 1.0f;
+    impulses.push_back(p);
+  }
+  std::vector<float> inL(x), inR(x), outL(x.size()), outR(x.size());
+  ZRealTimeWatch watch;
+  std::unique_ptr<ZLockHolder> loading;
+  for (int32_t k = 0; k < kBlocks; ++k) {
+    if (k == kDryFrom) loading = std::make_unique<ZLockHolder>(rig.plugin->ProcessingLock(), ZRealTimeGuard::Scope::kStateLoad);
+    if (k == kDryTo) loading.reset();
+    float* ins[2] = {inL.data() + size_t(k) * kBlock, inR.data() + size_t(k) * kBlock};
+    float* outs[2] = {outL.data() + size_t(k) * kBlock, outR.data() + size_t(k) * kBlock};
+    rig.host.ProcessAudio(ins, outs, kBlock);
+  }
+  if (ZRealTimeGuard::kEnabled) {
+    // Only the blocks that met the load (the linear-phase filters' scratch pool takes its
+    // list lock in every processed block, a wait of its own).
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kDryBlock), kDryTo - kDryFrom);
+    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryTo - kDryFrom);
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kAllocation), 0) << watch.Describe(5);
+  }
+  int32_t inStretch = 0, around = 0;
+  for (const int64_t p : impulses) {
+    const int64_t at = p + latency;
+    int64_t loudest = at - kPeriod / 2;
+    for (int64_t i = at - kPeriod / 2; i < at + kPeriod / 2; ++i)
+      if (std::fabs(outL[size_t(i)]) > std::fabs(outL[size_t(loudest)])) loudest = i;
+    EXPECT_EQ(loudest, at) << "impulse at " << p;
+    EXPECT_EQ(outR[size_t(at)], outL[size_t(at)]) << "impulse at " << p;
+    if (at >= dryFrom && at < dryTo) {
+      // Passed dry: the impulse itself.
+      EXPECT_EQ(outL[size_t(at)], 1.0f) << "impulse at " << p;
+      ++inStretch;
+    } else {
+      EXPECT_GT(std::fabs(outL[size_t(at)]), 0.5f) << "impulse at " << p;
+      ++around;
+    }
+  }
+  EXPECT_GE(inStretch, 2);
+  EXPECT_GE(around, 10);
 }
 
 TEST(ZAudioPluginLoudness, HalvedSignalComesBackToTheInputLevel) {

@@ -139,6 +139,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     PassThrough(inputs, outputs, frames);
     return;
   }
+  passLine_.Adopt();
   const int32_t prepared = preparedFrames_;
   const size_t stride = size_t(GetChannelStride());
   if (prepared <= 0 || chunkIn_.size() != size_t(GetInputCount()) * stride ||
@@ -154,6 +155,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   if (parent_ && BypassFadeDue()) chunk = std::min(chunk, ModulationBlockLimit());
   if (frames <= chunk) {
     peakWholeBlock_ = true;
+    WritePassLine(inputs, frames);
     ProcessHostChunk(inputs, outputs, frames, transport);
     peakWholeBlock_ = false;
     return;
@@ -165,6 +167,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     const int32_t n = std::min(chunk, frames - done);
     for (int32_t i = 0; i < inEntries; ++i) chunkIn_[i] = inputs && inputs[i] ? inputs[i] + done : nullptr;
     for (int32_t i = 0; i < outEntries; ++i) chunkOut_[i] = outputs[i] ? outputs[i] + done : nullptr;
+    WritePassLine(inputs ? chunkIn_.data() : nullptr, n);
     ProcessHostChunk(inputs ? chunkIn_.data() : nullptr, chunkOut_.data(), n, part);
     done += n;
     // Later chunks start later in the song.
@@ -241,12 +244,12 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         if (!processing.Held()) {
           // A set-up is running: never wait on the audio thread.
           ZRealTimeGuard::CountDryBlock(ProcessingLock());
-          PassThrough(inputs, outputs, frames);
+          PassThrough(inputs, outputs, frames, true);
         } else {
           BlockHold parameters(ParameterLock(), covered);
           if (!parameters.Held()) {
             ZRealTimeGuard::CountDryBlock(ParameterLock());
-            PassThrough(inputs, outputs, frames);
+            PassThrough(inputs, outputs, frames, true);
           } else {
             const LocksMark locked(blockLocksThread_, blockThread_.load(std::memory_order_relaxed));
             // A new phase-synchronisation cycle before the tree's modules run.
@@ -330,21 +333,75 @@ bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float
   return true;
 }
 
-void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) {
+int32_t ZAudioPlugin::GetPassDelay() const {
+  if (!parent_)
+    if (ZAudioPluginInterface* host = GetHostInterface()) return std::max(host->GetLatency(), 0);
+  return passDelay_.load(std::memory_order_relaxed);
+}
+
+void ZAudioPlugin::WritePassLine(float** inputs, int32_t frames) {
+  if (passLine_.Capacity() == 0) return;
+  const float* lined[ZPassLine::kMaxChannels];
+  const int32_t stride = passStride_.load(std::memory_order_acquire);
+  const int32_t common = std::min(passInBuses_.load(std::memory_order_acquire), passOutBuses_.load(std::memory_order_acquire));
+  const int32_t n = std::min(passChannels_.load(std::memory_order_acquire), stride);
+  int32_t count = 0;
+  for (int32_t b = 0; b < common; ++b)
+    for (int32_t c = 0; c < n && count < ZPassLine::kMaxChannels; ++c) lined[count++] = Entry(inputs, b * stride + c);
+  passLine_.Write(lined, count, frames);
+}
+
+void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames, bool written) {
   if (!outputs || !outputs[0]) return;
   // The published layout: a set-up may be changing the members meanwhile.
   const int32_t stride = passStride_.load(std::memory_order_acquire);
   const int32_t inBuses = passInBuses_.load(std::memory_order_acquire);
   const int32_t outBuses = passOutBuses_.load(std::memory_order_acquire);
   const int32_t n = std::min(passChannels_.load(std::memory_order_acquire), stride);
+  const int32_t common = std::min(inBuses, outBuses);
+  // The line's channels in its order (the first buses' channels), the rest copied.
+  const float* ins[ZPassLine::kMaxChannels];
+  float* outs[ZPassLine::kMaxChannels];
+  int32_t count = 0;
   for (int32_t b = 0; b < outBuses; ++b)
     for (int32_t c = 0; c < n; ++c) {
       float* out = outputs[b * stride + c];
-      if (!out) continue;
       const float* in = b < inBuses ? Entry(inputs, b * stride + c) : nullptr;
+      if (b < common && count < ZPassLine::kMaxChannels) {
+        ins[count] = in;
+        outs[count++] = out;
+        continue;
+      }
+      if (!out) continue;
       if (in) Copy(in, out, frames);
       else Zero(out, frames);
     }
+  const int32_t delay = GetPassDelay();
+  if (!written) {
+    passLine_.Pass(ins, outs, count, frames, delay);
+    return;
+  }
+  // The block wrote its input already: read it back late where the line holds it.
+  const bool late = passLine_.CanRead(frames, delay);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!outs[i]) continue;
+    if (late && i < passLine_.Channels()) passLine_.Read(i, outs[i], frames, delay);
+    else if (ins[i]) Copy(ins[i], outs[i], frames);
+    else Zero(outs[i], frames);
+  }
+}
+
+void ZAudioPlugin::PassFirstBus(const float* const* inputs, float* const* outputs, int32_t count, int32_t frames) {
+  const int32_t stride = passStride_.load(std::memory_order_acquire);
+  const int32_t n = std::min({passChannels_.load(std::memory_order_acquire), stride, ZPassLine::kMaxChannels});
+  const int32_t lined = std::max(std::min(count, n), 0);
+  passLine_.Pass(inputs, outputs, lined, frames, GetPassDelay());
+  // Beyond the line's first bus: as they are.
+  for (int32_t c = lined; c < count; ++c) {
+    if (!outputs[c]) continue;
+    if (inputs[c]) Copy(inputs[c], outputs[c], frames);
+    else Zero(outputs[c], frames);
+  }
 }
 
 bool ZAudioPlugin::PassesBlockUnchanged(float** inputs, float** outputs) {

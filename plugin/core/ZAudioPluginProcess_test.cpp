@@ -9,16 +9,24 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZValue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1050,6 +1058,184 @@ TEST(ZAudioPluginOptionsThreads, OptionsAndBypassToggleWhileBlocksRun) {
   done = true;
   audio.join();
   EXPECT_TRUE(rig.plugin->Bypass().IsOn());
+}
+
+} // namespace
+
+namespace {
+
+// Two multiparameters, each driving a target of its own, and a modulator, under a stereo
+// host at 48 kHz with 4,096-frame blocks: the plug-in records each sub-block's length.
+class TimedPlugin : public ZAudioPlugin {
+public:
+  TimedPlugin() : ZAudioPlugin(ZString("Timed")) {
+    SetMultiparameterCount(2);
+    SetModulatorCount(1);
+    optionSleepOnSilence = false;
+    targetA.Init(this, ZString("Target A"), ZString(), ZString());
+    targetB.Init(this, ZString("Target B"), ZString(), ZString());
+  }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    if (lengthCount < int32_t(std::size(lengths))) lengths[lengthCount] = count;
+    ++lengthCount;
+    for (int32_t c = 0; c < GetChannelCount(); ++c)
+      for (int32_t i = 0; i < count; ++i) outputs[c][i] = inputs ? inputs[c][i] : 0.0f;
+  }
+  std::vector<int32_t> Lengths() const {
+    return std::vector<int32_t>(lengths, lengths + std::min(lengthCount, int32_t(std::size(lengths))));
+  }
+  ZParameterNumber targetA, targetB;
+  int32_t lengths[256] = {};
+  int32_t lengthCount = 0;
+};
+
+struct TimedRig {
+  static constexpr int32_t kHostBlock = 4096;
+  TimedRig() : plugin(new TimedPlugin) {
+    host.AttachPlugin(plugin, ZString("Timed"));
+    host.SetBlockSize(kHostBlock);
+    host.SetSampleRate(kRate);
+    host.SetChannelCounts(2, 2);
+    host.ApplyChannelCounts(false);
+    for (auto* v : {&inL, &inR, &outL, &outR}) v->assign(kHostBlock, 0.25f);
+  }
+  ZMultiParameter& M(int32_t i) { return *plugin->GetMultiParameter(i); }
+  ZLFO& Modulator() { return *plugin->GetLFO(0); }
+  // A link over the whole range from multiparameter `i` to the parameter named `target`.
+  void Link(int32_t i, const ZString& target) {
+    ZTargetParameter& link = M(i).AddLink(target);
+    link.Value.SetNormalizedQuiet(0.0);
+    link.MaxValue.SetNormalizedQuiet(1.0);
+  }
+  // Mode, Speed and Switch time of multiparameter `i`, resting at `value`, as a loaded
+  // state leaves it.
+  void Shape(int32_t i, int32_t mode, double speed, double switchTime, double value = 0.0) {
+    ZMultiParameter& m = M(i);
+    m.Mode = mode;
+    m.Speed.Value().Set(speed);
+    m.SwitchTime.Value().Set(switchTime);
+    m.Value.Write(value);
+    m.ResetRuntime();
+    m.UpdateTargets(false, true);
+    ZMultiParameter::CheckTimedWork(*plugin);
+  }
+  // An edit of multiparameter `i`'s Value, as an editor's knob or a modulator makes it.
+  void Move(int32_t i, double value) {
+    M(i).Value.SetNormalizedQuiet(value);
+    M(i).Value.SetNormalized(value);
+  }
+  int32_t HostIndex(ZParameterBase& p) {
+    const int32_t index = plugin->GetParameterIndexOf(&p);
+    EXPECT_GE(index, 0);
+    EXPECT_LT(index, plugin->GetHostParameterCount());
+    return index;
+  }
+  void Run(int32_t frames) {
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    plugin->lengthCount = 0;
+    host.ProcessAudio(ins, outs, frames);
+  }
+  ZRecordingHost host;
+  TimedPlugin* plugin;
+  std::vector<float> inL, inR, outL, outR;
+};
+
+// `count` sub-blocks of `length` each, run after run.
+std::vector<int32_t> Runs(std::initializer_list<std::pair<int32_t, int32_t>> runs) {
+  std::vector<int32_t> lengths;
+  for (const auto& [count, length] : runs) lengths.insert(lengths.end(), size_t(count), length);
+  return lengths;
+}
+
+// The root cuts its sub-blocks to the modulation length (32 frames) only while timed work
+// runs or is about to start, asked before each sub-block; otherwise it runs the host's
+// block in pieces of up to 1,024 frames. Each case arranges the work, then runs one host
+// call of 4,096 and, in a new instance, one of 64 frames, and reads the cuts. The
+// automation points fall at frame 1,000 and 40. A Switch of 1/32 s (1,500 frames) is over
+// after 47 sub-blocks, a Trigger of the same time after 94 (up, then down).
+TEST(ZAudioPluginSubBlocks, TimedWorkCutsTheHostsBlockExactlyWhileItRuns) {
+  struct Case {
+    const char* what;
+    // Before the first block (an analysing modulator needs a set-up), then after it.
+    std::function<void(TimedRig&)> configure;
+    std::function<void(TimedRig&, int32_t point)> arrange;
+    std::vector<int32_t> lengths4096, lengths64;
+  };
+  auto glide = [](TimedRig& rig) { rig.Shape(0, ZMultiParameter::kNormal, 1.0, 0.0); };
+  auto follower = [](TimedRig& rig, bool on) {
+    ZLFO& lfo = rig.Modulator();
+    lfo.Mode = ZLFO::kFollower;
+    lfo.Enabled.SetOn(on);
+    lfo.Enabled.NotifyChanged();
+    rig.plugin->Setup();
+  };
+  const Case cases[] = {
+      {"nothing moving (a glide and a switch at rest)",
+       [](TimedRig& rig) {
+         rig.Shape(0, ZMultiParameter::kNormal, 1.0, 0.0);
+         rig.Shape(1, ZMultiParameter::kSwitch, 0.0, 0.03125);
+       },
+       nullptr, Runs({{4, 1024}}), Runs({{1, 64}})},
+      {"a glide running", glide,
+       [](TimedRig& rig, int32_t) {
+         rig.Move(0, 1.0);
+         rig.Run(64);  // under way, a second of it to go
+       },
+       Runs({{128, 32}}), Runs({{2, 32}})},
+      {"a glide about to start at an automation point", glide,
+       [](TimedRig& rig, int32_t point) { rig.host.HostParameterChanged(point, rig.HostIndex(rig.M(0).Value), 1.0); },
+       Runs({{1, 1000}, {96, 32}, {1, 24}}), Runs({{1, 40}, {1, 24}})},
+      {"a Switch transition",
+       [](TimedRig& rig) { rig.Shape(1, ZMultiParameter::kSwitch, 0.0, 0.03125); },
+       [](TimedRig& rig, int32_t) { rig.Move(1, 1.0); }, Runs({{47, 32}, {2, 1024}, {1, 544}}), Runs({{2, 32}})},
+      {"a Trigger transition",
+       [](TimedRig& rig) { rig.Shape(1, ZMultiParameter::kTrigger, 0.0, 0.03125); },
+       [](TimedRig& rig, int32_t) { rig.Move(1, 1.0); }, Runs({{94, 32}, {1, 1024}, {1, 64}}), Runs({{2, 32}})},
+      {"an enabled modulator analysing audio", [&](TimedRig& rig) { follower(rig, true); }, nullptr,
+       Runs({{128, 32}}), Runs({{2, 32}})},
+      {"an analysing modulator switched on at an automation point (by a multiparameter)",
+       [&](TimedRig& rig) {
+         follower(rig, false);
+         rig.Link(0, rig.plugin->GetParameterName(rig.plugin->GetParameterIndexOf(&rig.Modulator().Enabled)));
+         rig.Shape(0, ZMultiParameter::kNormal, 0.0, 0.0);
+       },
+       [](TimedRig& rig, int32_t point) { rig.host.HostParameterChanged(point, rig.HostIndex(rig.M(0).Value), 1.0); },
+       Runs({{1, 1000}, {96, 32}, {1, 24}}), Runs({{1, 40}, {1, 24}})},
+      {"an update that met a busy list, retried",
+       [](TimedRig& rig) { rig.Shape(0, ZMultiParameter::kNormal, 0.0, 0.0); },
+       [](TimedRig& rig, int32_t) {
+         ZLockHolder editor(rig.plugin->MultiParameterListLock());
+         rig.host.HostParameterChanged(100, rig.HostIndex(rig.M(0).Value), 0.75);
+         rig.Run(TimedRig::kHostBlock);
+         EXPECT_NEAR(rig.plugin->targetA.GetAutomationValue(), 0.0, 1e-12) << "mapped through a busy list";
+       },
+       Runs({{1, 32}, {3, 1024}, {1, 992}}), Runs({{2, 32}})},
+      {"Meter-mode multiparameters only",
+       [](TimedRig& rig) {
+         rig.Shape(0, ZMultiParameter::kMeter, 0.0, 0.0);
+         rig.Shape(1, ZMultiParameter::kMeter, 0.0, 0.0);
+       },
+       [](TimedRig& rig, int32_t) {
+         rig.plugin->targetA.SetValueNormalized(0.25);
+         rig.plugin->targetB.SetValueNormalized(0.75);
+       },
+       Runs({{4, 1024}}), Runs({{1, 64}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int32_t frames : {4096, 64}) {
+      SCOPED_TRACE(frames);
+      TimedRig rig;
+      rig.Link(0, ZString("Target A"));
+      rig.Link(1, ZString("Target B"));
+      c.configure(rig);
+      rig.Run(64);  // the first block applies host changes at once
+      if (c.arrange) c.arrange(rig, frames == 4096 ? 1000 : 40);
+      rig.Run(frames);
+      EXPECT_EQ(rig.plugin->Lengths(), frames == 4096 ? c.lengths4096 : c.lengths64);
+    }
+  }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "plugin/core/ZParameterChangeSlots.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -24,13 +23,14 @@ uint64_t Bits(double value) {
   return bits;
 }
 
-double Value(uint64_t bits) {
+} // namespace
+
+double ZParameterChangeSlots::ValueOf(uint64_t word) {
+  const uint64_t bits = word & ~(uint64_t(3) << kKindShift);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
-
-} // namespace
 
 ZParameterChangeSlots::~ZParameterChangeSlots() {
   for (auto& block : blocks_) delete[] block.load(std::memory_order_relaxed);
@@ -57,11 +57,40 @@ std::atomic<uint64_t>* ZParameterChangeSlots::SlotAt(int32_t index) const {
   return &blocks_[block].load(std::memory_order_acquire)[offset];
 }
 
-bool ZParameterChangeSlots::Park(int32_t index, double value) {
+bool ZParameterChangeSlots::Park(int32_t index, double value, uint8_t kind) {
   std::atomic<uint64_t>* slot = SlotAt(index);
-  if (!slot || std::isnan(value)) return false;
-  slot->store(Bits(value), std::memory_order_release);
-  pending_.store(true, std::memory_order_release);
+  if (!slot || !(value >= 0.0 && value <= 1.0) || kind >= kKinds) return false;
+  // -0 is 0: its sign bit would read as a kind.
+  slot->store(Bits(value + 0.0) | uint64_t(kind) << kKindShift, std::memory_order_release);
+  pending_.fetch_or(uint8_t(1u << kind), std::memory_order_release);
+  return true;
+}
+
+bool ZParameterChangeSlots::ParkIfFree(int32_t index, double value, uint8_t kind) {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  if (!slot || !(value >= 0.0 && value <= 1.0) || kind >= kKinds) return false;
+  uint64_t expected = kEmpty;
+  if (!slot->compare_exchange_strong(expected, Bits(value + 0.0) | uint64_t(kind) << kKindShift, std::memory_order_acq_rel))
+    return false;
+  pending_.fetch_or(uint8_t(1u << kind), std::memory_order_release);
+  return true;
+}
+
+bool ZParameterChangeSlots::Peek(int32_t index, double& value, uint8_t* kind) const {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  if (!slot) return false;
+  const uint64_t word = slot->load(std::memory_order_acquire);
+  if (word == kEmpty) return false;
+  value = ValueOf(word);
+  if (kind) *kind = KindOf(word);
+  return true;
+}
+
+bool ZParameterChangeSlots::Take(int32_t index, double& value, uint8_t* kind) {
+  uint64_t word;
+  if (!SlotAt(index) || !TakeWord(index, word)) return false;
+  value = ValueOf(word);
+  if (kind) *kind = KindOf(word);
   return true;
 }
 
@@ -71,20 +100,18 @@ bool ZParameterChangeSlots::Forget(int32_t index) {
 }
 
 void ZParameterChangeSlots::ForgetAll() {
-  pending_.store(false, std::memory_order_release);
+  pending_.store(0, std::memory_order_release);
   const int32_t n = Capacity();
   for (int32_t i = 0; i < n; ++i) SlotAt(i)->store(kEmpty, std::memory_order_release);
 }
 
-bool ZParameterChangeSlots::Take(int32_t index, double& value) {
-  const uint64_t bits = SlotAt(index)->exchange(kEmpty, std::memory_order_acq_rel);
-  if (bits == kEmpty) return false;
-  value = Value(bits);
-  return true;
+bool ZParameterChangeSlots::TakeWord(int32_t index, uint64_t& word) {
+  word = SlotAt(index)->exchange(kEmpty, std::memory_order_acq_rel);
+  return word != kEmpty;
 }
 
-void ZParameterChangeSlots::Restore(int32_t index, double value) {
+void ZParameterChangeSlots::Restore(int32_t index, uint64_t word) {
   uint64_t expected = kEmpty;
-  if (SlotAt(index)->compare_exchange_strong(expected, Bits(value), std::memory_order_acq_rel))
-    pending_.store(true, std::memory_order_release);
+  if (SlotAt(index)->compare_exchange_strong(expected, word, std::memory_order_acq_rel))
+    pending_.fetch_or(uint8_t(1u << KindOf(word)), std::memory_order_release);
 }

@@ -14,11 +14,16 @@
 #include "library/platform/ZMutex.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/ZSharedMutex.h"
+#include "library/platform/ZSymbolizer.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/testing/ZLockHolder.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -98,7 +103,9 @@ struct Fixture {
 
   Fixture() {
     module.ChainTo(&root);
+#ifdef SORVELIN_RT_GUARD
     root.WatchAcquisitions("root processing lock", &lastBlock);
+#endif
     for (auto& e : events) e.Subscribe(&listener, &Listener::OnNote);
   }
   ~Fixture() {
@@ -307,11 +314,14 @@ const Case kCases[] = {
      false, {0, 0, 0, 0, 0, 0}},
 };
 
+// Without the guard the calls still must not wait for a lock another thread holds; only
+// the counts are left out.
 TEST(ZRealTimeGuardThreads, RecordsWhatTheAudioThreadMustNotDo) {
-  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
   ZFrameworkRunningScope running;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    // The holder of this case lets go once the guard has recorded the wait.
+    if (!c.run && !ZRealTimeGuard::kEnabled) continue;
     Fixture f;
     if (c.prepare) c.prepare(f);
     ZRealTimeWatch watch;
@@ -343,10 +353,16 @@ TEST(ZRealTimeGuardThreads, RecordsWhatTheAudioThreadMustNotDo) {
                            watch.Count(Kind::kDryBlock)};
     const int64_t want[] = {c.expect.waits, c.expect.retries, c.expect.allocations,
                             c.expect.frees, c.expect.offThread, c.expect.dryBlocks};
-    if (f.bounded) EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
+    if (f.bounded) {
+      EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
+    }
+    if (!ZRealTimeGuard::kEnabled) continue;
     for (int k = 0; k < ZRealTimeGuard::kKinds; ++k) {
-      if (want[k] == kSome) EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
-      else EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();
+      if (want[k] == kSome) {
+        EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
+      } else {
+        EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();
+      }
     }
   }
 }
@@ -354,33 +370,34 @@ TEST(ZRealTimeGuardThreads, RecordsWhatTheAudioThreadMustNotDo) {
 // A dry block is counted with the set-up scope its busy lock's holder is in; only one whose
 // holder is in no marked set-up is a fault.
 TEST(ZRealTimeGuardThreads, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
-  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
   ZModuleLock root;
   ZModuleLock module;
   module.ChainTo(&root);
   ZRealTimeWatch watch;
+  // Whether the block passed dry.
   auto block = [&] {
     ZRealTimeGuard::AudioCall call("test call");
     if (module.Lock(false, true, false)) {
       module.Unlock(true);
-      return;
+      return false;
     }
     ZRealTimeGuard::CountDryBlock(module);
+    return true;
   };
   {
     ZLockHolder loading(root, Scope::kStateLoad);
-    block();
-    block();
+    EXPECT_TRUE(block());
+    EXPECT_TRUE(block());
   }
   {
     ZLockHolder cabinet(root, Scope::kCabinetLoad);
-    block();
+    EXPECT_TRUE(block());
   }
   {
     ZLockHolder editing(root);
-    block();
+    EXPECT_TRUE(block());
   }
-  block();  // free: no dry block
+  EXPECT_FALSE(block());  // free: no dry block
   // A holder that lets go (and leaves its set-up) between the failed try and the count:
   // the scope it took the lock in.
   for (const Scope scope : {Scope::kSetup, Scope::kNone}) {
@@ -393,6 +410,7 @@ TEST(ZRealTimeGuardThreads, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
     ZRealTimeGuard::AudioCall call("test call");
     ZRealTimeGuard::CountDryBlock(module);
   }
+  if (!ZRealTimeGuard::kEnabled) return;  // the counts below are the guard's
   EXPECT_EQ(watch.DryBlocks(Scope::kStateLoad), 2);
   EXPECT_EQ(watch.DryBlocks(Scope::kCabinetLoad), 1);
   EXPECT_EQ(watch.DryBlocks(Scope::kSetup), 1);
@@ -401,27 +419,63 @@ TEST(ZRealTimeGuardThreads, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
   EXPECT_EQ(watch.Faults(), 2) << watch.Describe();
 }
 
-// What a test host prints: the kind, the call, the lock and where it happened.
+// What a test host prints: the kind, the call, the lock and where it happened, the first
+// frame being the function that took the lock. The sanitizer's symbolizer names its file and
+// line; without it (a plain build, or the symbol tables forced) the modules' own symbol
+// tables name the function, with the module and an offset that is the call's.
 TEST(ZRealTimeGuardThreads, ARecordSaysWhereItHappened) {
-  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
-  ZCriticalSection section;
-  ZRealTimeWatch watch;
-  {
-    ZRealTimeGuard::AudioCall outer("outer call");
-    ZRealTimeGuard::AudioCall inner("inner call");
-    section.Lock(true, true, false);
-    section.Unlock(true);
+  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is not built into this configuration";
+  const std::string body = "ZRealTimeGuardThreads_ARecordSaysWhereItHappened_Test::TestBody()";
+  for (const ZSymbolizer::Source source : {ZSymbolizer::Source::kBest, ZSymbolizer::Source::kSymbolTable}) {
+    const bool lines = source == ZSymbolizer::Source::kBest && ZSymbolizer::HasSanitizerSymbolizer();
+    SCOPED_TRACE(lines ? "the sanitizer's symbolizer" : "the symbol tables");
+    const ZSymbolizer::Source previous = ZSymbolizer::GetSource();
+    ZSymbolizer::SetSource(source);
+    ZCriticalSection section;
+    ZRealTimeWatch watch;
+    {
+      ZRealTimeGuard::AudioCall outer("outer call");
+      ZRealTimeGuard::AudioCall inner("inner call");
+      section.Lock(true, true, false);
+      section.Unlock(true);
+    }
+    EXPECT_FALSE(ZRealTimeGuard::OnAudioThread());
+    const std::vector<ZRealTimeWatch::Record> records = watch.Records();
+    const std::string described = watch.Describe();
+    ZSymbolizer::SetSource(previous);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, Kind::kWait);
+    EXPECT_STREQ(records[0].entry, "outer call");
+    EXPECT_STREQ(records[0].what, "critical section");
+    ASSERT_FALSE(records[0].frames.empty()) << described;
+    const std::string& first = records[0].frames[0];
+    EXPECT_NE(first.find(body), std::string::npos) << described;
+    if (lines) {
+      EXPECT_NE(first.find(" plugin/core/ZRealTimeGuard_test.cpp:"), std::string::npos)
+          << "no file and line: the sanitizer's symbolizer, llvm-symbolizer (Debian package llvm-14), is missing\n"
+          << described;
+    } else {
+      char self[4096];
+      const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+      ASSERT_GT(n, 0);
+      const std::string path(self, size_t(n));
+      const std::string module = " " + path.substr(path.rfind('/') + 1) + "+0x";
+      const size_t at = first.rfind(module);
+      ASSERT_NE(at, std::string::npos) << described;
+      const uintptr_t offset = std::strtoull(first.c_str() + at + module.size(), nullptr, 16);
+      // The offset is that of a call the record's stack holds, from the program's load bias.
+      bool call = false;
+      for (void* pc : records[0].pcs) {
+        Dl_info info{};
+        link_map* map = nullptr;
+        if (!dladdr1(pc, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map) continue;
+        call = call || uintptr_t(pc) - 1 - map->l_addr == offset;
+      }
+      EXPECT_TRUE(call) << std::hex << offset << "\n" << described;
+    }
+    EXPECT_NE(described.find("wait on thread"), std::string::npos);
+    EXPECT_NE(watch.Summary().find("waits 1"), std::string::npos) << watch.Summary();
   }
-  EXPECT_FALSE(ZRealTimeGuard::OnAudioThread());
-  const std::vector<ZRealTimeWatch::Record> records = watch.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].kind, Kind::kWait);
-  EXPECT_STREQ(records[0].entry, "outer call");
-  EXPECT_STREQ(records[0].what, "critical section");
-  ASSERT_FALSE(records[0].frames.empty()) << watch.Describe();
-  EXPECT_NE(records[0].frames[0].find("ZRealTimeGuard_test.cpp"), std::string::npos) << watch.Describe();
-  EXPECT_NE(watch.Describe().find("wait on thread"), std::string::npos);
-  EXPECT_NE(watch.Summary().find("waits 1"), std::string::npos) << watch.Summary();
 }
 
 } // namespace

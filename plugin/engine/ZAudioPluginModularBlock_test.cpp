@@ -10,8 +10,10 @@
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
@@ -77,14 +79,15 @@ struct Block {
   }
   ~Block() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
 
-  WatchedModule* Add(int32_t position) {
+  // `notify`: placed as the editor's module menu does, the table and graph rebuilt.
+  WatchedModule* Add(int32_t position, bool notify = false) {
     WatchedModule* made = nullptr;
     modules.Set("Delay", [&made](const ZCreationContext&) -> ZAudioPlugin* {
       made = new WatchedModule;
       made->optionSmartBypass = false;
       return made;
     });
-    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), false));
+    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), notify));
     return made;
   }
   // A nested engine at `position` (metering, as the product's are) holding one watched
@@ -219,6 +222,53 @@ TEST(ZAudioPluginModularBlock, HostedModulesRunUnderTheEnginesLockRound) {
     b.Run();
     EXPECT_EQ(b.out[0][5], 0.25f) << "the module ran while another thread held its lock";
     module->inject = 0.0f;
+  }
+}
+
+// A block that meets a set-up passes its input on as late as its processed blocks give it:
+// the engine (no host told it a latency) as late as it would report, a module driven on
+// its own as late as its own latency. Only the module's first samples after the stretch
+// differ, where its line still holds what came before the stretch.
+TEST(ZAudioPluginModularBlockThreads, DryBlocksKeepTheLatencyOfTheProcessedOnes) {
+  constexpr int32_t kLate = 100, kBlocks = 40, kDryFrom = 16, kDryTo = 22;
+  for (const bool onItsOwn : {false, true}) {
+    SCOPED_TRACE(onItsOwn ? "a module on its own" : "the engine");
+    Block b;
+    b.modules.Set("Delay", [](const ZCreationContext&) -> ZAudioPlugin* {
+      auto* made = new ZTestModule(ZTestModule::kLatency, kLate);
+      made->optionSmartBypass = false;
+      return made;
+    });
+    Record* record = b.engine.CreateModule({0, 0}, *b.engine.FindModuleInfo(ZString("Delay")), false);
+    b.Build();
+    ZAudioPlugin& driven = onItsOwn ? *record->GetModule() : static_cast<ZAudioPlugin&>(b.engine);
+    ASSERT_EQ(driven.GetPassDelay(), kLate);
+    std::vector<float> x(size_t(kBlocks) * kFrames), y[2];
+    for (size_t i = 0; i < x.size(); ++i) x[i] = float(int32_t(i * 7919 % 2001) - 1000) / 2000.0f;
+    y[0].resize(x.size());
+    y[1].resize(x.size());
+    ZRealTimeWatch watch;
+    std::unique_ptr<ZLockHolder> setup;
+    for (int32_t k = 0; k < kBlocks; ++k) {
+      if (k == kDryFrom) setup = std::make_unique<ZLockHolder>(b.engine.ProcessingLock(), ZRealTimeGuard::Scope::kSetup);
+      if (k == kDryTo) setup.reset();
+      for (int c = 0; c < 2; ++c) std::copy_n(x.begin() + k * kFrames, kFrames, b.in[size_t(c)].begin());
+      {
+        // Each block a host call of its own, as the engine's are.
+        const ZAudioPluginBase::HostCall call;
+        driven.ProcessHostBlock(b.ins.data(), b.outs.data(), kFrames, ZPlaybackInfo());
+      }
+      for (int c = 0; c < 2; ++c) std::copy_n(b.out[size_t(c)].begin(), kFrames, y[c].begin() + k * kFrames);
+    }
+    if (ZRealTimeGuard::kEnabled) {
+      EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kSetup), kDryTo - kDryFrom) << watch.Describe(30);
+    }
+    const size_t stale = size_t(kDryTo) * kFrames;
+    for (size_t i = kLate; i < x.size(); ++i) {
+      if (i >= stale && i < stale + kLate) continue;
+      ASSERT_EQ(y[0][i], x[i - kLate]) << "frame " << i << (i >= size_t(kDryFrom) * kFrames && i < stale ? " (dry)" : "");
+      ASSERT_EQ(y[1][i], x[i - kLate]) << "frame " << i;
+    }
   }
 }
 
@@ -594,6 +644,35 @@ TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingFo
   EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe();
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   macro.Value.DeferredChangeEvent().RemoveSubscriber(&listener);
+}
+
+// A module placed from the editor while blocks run: the table's clear, the record's making
+// and the graph's build hold the root's locks only inside marked set-ups, and the next block
+// runs the new module.
+TEST(ZAudioPluginModularBlockThreads, AModulePlacedWhileBlocksRunHoldsTheRootsLocksOnlyInMarkedSetUps) {
+  // The clock stands still: the blocks count as running for this thread.
+  ZFakeClock clock(100000);
+  Block b;
+  b.Add(0);
+  b.Build();
+  b.engine.RebuildParameterTable(false);
+  ASSERT_GT(b.engine.GetParameterCount(), 0);
+  const auto block = [&b] {
+    std::thread audio([&b] {
+      ZRealTimeGuard::AudioCall call("test host");
+      b.Run();
+    });
+    audio.join();
+  };
+  block();
+  ZRealTimeWatch watch;
+  WatchedModule* placed = b.Add(1, true);
+  ASSERT_NE(placed, nullptr);
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe();
+  }
+  block();
+  EXPECT_TRUE(placed->covered.load()) << "the next block did not run the placed module";
 }
 
 } // namespace

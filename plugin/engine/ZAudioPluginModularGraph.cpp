@@ -75,8 +75,12 @@ ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, 
     UndoStoreSettings(false);
     ChangeStartEvent().ExecuteImmediately({nullptr, this, 0});
   }
-  // The table lists the records' parameters and comes first in the lock order.
-  if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
+  // The table lists the records' parameters and comes first in the lock order. Its clear
+  // takes the root's parameter lock while blocks may run: a set-up of its own.
+  if (ZAudioPluginBase::GetParameterCount() > 0) {
+    const ZRealTimeGuard::SetupScope clear(ZRealTimeGuard::Scope::kTableRebuild);
+    ClearParameters();
+  }
   ModuleRecord* record = nullptr;
   {
     // The module made and the one replaced prepare and clear their tables, whose locks

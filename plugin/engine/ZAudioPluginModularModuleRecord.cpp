@@ -6,7 +6,6 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
-#include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -148,14 +147,10 @@ void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
     return;
   }
   if (owner_->Root().IsLoading()) return;
-  // The work list alone: every module was set up with the engine.
+  // The work list alone: every module was set up with the engine. The build takes the
+  // root's locks inside its marked set-up.
   const int32_t before = owner_->latency_;
-  {
-    ZAudioPlugin& root = owner_->Root();
-    ZScopedLock processing(root.ProcessingLock());
-    ZScopedLock parameters(root.ParameterLock());
-    owner_->RebuildGraph(false);
-  }
+  owner_->RebuildGraph(false);
   if (owner_->latency_ != before) owner_->UpdateLatencyDeferred(false, false);
 }
 

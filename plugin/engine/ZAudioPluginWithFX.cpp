@@ -97,6 +97,12 @@ void ZAudioPluginWithFX::DropHandedOverTree() {
     if (ZAudioPlugin* module = record->GetModule()) module->DropHandedOverTree();
 }
 
+void ZAudioPluginWithFX::ForgetParkedTree() {
+  ZAudioPlugin::ForgetParkedTree();
+  for (ModuleRecord* record : records_)
+    if (ZAudioPlugin* module = record->GetModule()) module->ForgetParkedTree();
+}
+
 void ZAudioPluginWithFX::ProcessUpdate() {
   ReportingGuard("ZAudioPluginWithFX::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();

@@ -56,6 +56,8 @@ public:
   // The own hand-over, then every module's.
   void ReportHandedOverTree() override;
   void DropHandedOverTree() override;
+  // The own kept changes, then every module's.
+  void ForgetParkedTree() override;
   // Appends itself, then every module (one level).
   void AddToList(PluginList& list) override;
   void InvalidateLatency() override;

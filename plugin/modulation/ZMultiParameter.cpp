@@ -417,7 +417,11 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     }
   } releasePlugin{parameterLock};
   ZLockable* listLock = held ? nullptr : &listLock_;
-  if (listLock && !listLock->Lock(wait, true, false)) return false;
+  if (listLock) {
+    // The audio thread's try of the shared list counts against its call's one try.
+    const bool shared = !wait && plugin_ && listLock == &plugin_->MultiParameterListLock();
+    if (!(shared ? plugin_->TryMultiParameterList() : listLock->Lock(wait, true, false))) return false;
+  }
   Release releaseList{listLock};
   if (links_.empty()) return true;
 
@@ -587,12 +591,11 @@ void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
     TransitionPosition.store(position, std::memory_order_relaxed);
   } else if (mode != kNormal && mode != kBanks) {
     // A Switch or Trigger at rest runs only an update left for this block.
-    if (!retryPending_.load(std::memory_order_relaxed)) return;
+    if (!RetryDue()) return;
   } else {
     const double applied = Number(processingNumber_);
     const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
-    const bool pending = retryPending_.load(std::memory_order_relaxed);
-    if (std::fabs(smoothed - applied) < kEqual && !pending) return;
+    if (!RetryDue() && !SmoothingDue(smoothed, applied)) return;
     const double speed = Number(speedNumber_);
     if (speed > kEqual) {
       const double divisor = speed * ProcessingRate();

@@ -20,8 +20,8 @@
 // dependants) for the next block. The block operations (CheckTransition, ProcessBlock,
 // ProcessMeter) run on the audio thread under the plug-in's parameter lock, never wait for
 // the list lock and never allocate. The multiparameters of one plug-in share one list lock
-// (the plug-in's MultiParameterListLock), which its block path tries once per block. Reset,
-// storage and links allocate (GUI and loading threads).
+// (the plug-in's MultiParameterListLock), which its audio thread tries once per host call.
+// Reset, storage and links allocate (GUI and loading threads).
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -118,19 +118,16 @@ public:
   // plug-in's block path asks every multiparameter each block.
   bool CheckTransition() {
     const int32_t mode = Mode.load(std::memory_order_relaxed);
-    if (mode == kNormal || mode == kBanks) {
-      return std::fabs(SmoothedValue.load(std::memory_order_relaxed) - Number(processingNumber_)) >= kSettled ||
-             retryPending_.load(std::memory_order_relaxed);
-    }
-    return (mode == kSwitch || mode == kTrigger) &&
-           (CheckSwitchTransition() || retryPending_.load(std::memory_order_relaxed));
+    if (mode == kNormal || mode == kBanks)
+      return SmoothingDue(SmoothedValue.load(std::memory_order_relaxed), Number(processingNumber_)) || RetryDue();
+    return (mode == kSwitch || mode == kTrigger) && (CheckSwitchTransition() || RetryDue());
   }
   // What CheckTransition would answer now, without starting a transition.
   bool HasBlockWork() const {
     const int32_t mode = Mode.load(std::memory_order_relaxed);
-    const bool retry = retryPending_.load(std::memory_order_relaxed);
+    const bool retry = RetryDue();
     if (mode == kNormal || mode == kBanks)
-      return retry || std::fabs(SmoothedValue.load(std::memory_order_relaxed) - Number(processingNumber_)) >= kSettled;
+      return retry || SmoothingDue(SmoothedValue.load(std::memory_order_relaxed), Number(processingNumber_));
     if (mode != kSwitch && mode != kTrigger) return false;
     if (retry || TransitionRunning.load(std::memory_order_relaxed)) return true;
     const bool stateOn = TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
@@ -140,7 +137,7 @@ public:
   // applies it. Tries the list lock; a busy one leaves the targets for the next block.
   void ProcessBlock(int32_t samples);
   // The same with the list lock held by the caller (`listHeld`) or found busy: the
-  // plug-in's block path tries the lock its multiparameters share once per block.
+  // plug-in's block path tries the lock its multiparameters share once per host call.
   void ProcessBlockHeld(int32_t samples, bool listHeld);
   // Meter mode: the Value follows the first enabled link's target. Tries the list lock.
   void ProcessMeter(int32_t samples);
@@ -447,6 +444,19 @@ private:
   // lock and holds the list lock or found it busy. A lock found busy leaves the update
   // pending for the next block.
   enum Caller : int32_t { kAnyThread, kAudioThread, kBlockHeld, kBlockBusy };
+  // Updates run: Enabled on, or its switch out of use (always active).
+  bool Active() const { return Number(enabledState_) || GUIFuncDisabled; }
+  // Normal and Banks: SmoothedValue (`smoothed`) away from the applied value `applied` is
+  // block work while a glide moves it (Speed) or an update would take it (active). A
+  // disabled multiparameter without Speed has neither (no update settles it): it rests
+  // until it is enabled again.
+  bool SmoothingDue(double smoothed, double applied) const {
+    if (std::fabs(smoothed - applied) < kSettled) return false;
+    return Number(speedNumber_) > kSettled || Active();
+  }
+  // An update left for the next block is work only while updates run; a disabled
+  // multiparameter keeps it for when it is enabled again.
+  bool RetryDue() const { return retryPending_.load(std::memory_order_relaxed) && Active(); }
   // The update body.
   bool Update(bool notify, bool force, Caller caller);
   // The update guard for this thread; false on re-entry or while another thread's

@@ -2,35 +2,44 @@
 # The render set: the default patch in each Mode, an impulse and noise, at 32, 64, 512 and
 # 4,096 frames, at rest and with host automation of the continuous controls through the
 # process call, at each SIMD level this processor runs, rendered through the independent
-# host and hashed. A change that must not alter the sound compares its set with one
+# host and hashed; and the same with editor edits at fixed times (a few controls stepped
+# on the GUI thread between blocks while the blocks run, as a knob or switch does), which
+# the independent host cannot make: the build's editrender renders those through the
+# product's VST 3 entry. A change that must not alter the sound compares its set with one
 # recorded before it, on the same machine.
 #
-#   tools/bench/renderset.sh [--bundle DIR.vst3] [--out FILE] [--compare FILE] [--keep DIR]
+#   tools/bench/renderset.sh [--bundle DIR.vst3] [--editrender FILE] [--out FILE]
+#                            [--compare FILE] [--keep DIR]
 #
-# One line per render: "<mode> <input> <block> <rest|auto> <level> <sha256 of the WAV>".
+# One line per render: "<mode> <input> <block> <rest|auto|edit> <level> <sha256 of the WAV>".
 # --compare prints the renders that differ from FILE's and exits 1 when any does (or when a
-# render of FILE is missing). --keep keeps the WAV files in DIR. Default bundle: the
-# optimised build's (./test.sh's build/optimised); default host: build/plughost/plughost.
+# render of FILE is missing); renders FILE lacks are printed as new. --keep keeps the WAV
+# files in DIR. Default bundle: the optimised build's (./test.sh's build/optimised); default
+# host: build/plughost/plughost (or $PLUGHOST); default editrender: the bin folder beside
+# the bundle (or $EDITRENDER).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bundle=build/optimised/Sorvelin.vst3
 plughost=${PLUGHOST:-build/plughost/plughost}
+editrender=${EDITRENDER:-}
 out=""
 compare=""
 keep=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --bundle) bundle=$2; shift ;;
+    --editrender) editrender=$2; shift ;;
     --out) out=$2; shift ;;
     --compare) compare=$2; shift ;;
     --keep) keep=$2; shift ;;
-    -h | --help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "renderset.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-for p in "$bundle" "$plughost"; do
+[ -n "$editrender" ] || editrender=$(dirname "$bundle")/bin/editrender
+for p in "$bundle" "$plughost" "$editrender"; do
   [ -e "$p" ] || { echo "renderset.sh: missing $p" >&2; exit 2; }
 done
 
@@ -63,6 +72,18 @@ EOF
 )
 [ "${#automation[@]}" -gt 0 ] || { echo "renderset.sh: no continuous controls found" >&2; exit 1; }
 
+# The editor edits: Dry, Wet, a knob of each delay (controls that sound in every Mode) and
+# the second delay's Freeze on and off, each after the first echo at a multiple of 4,096
+# frames, so every block size lands them at the same samples.
+edits=(
+  "Dry (Global)=0.4@28672"
+  "Feedback (Delay 1)=0.85@40960"
+  "Freeze (Delay 2)=1@53248"
+  "Gain (Delay 2)=0.3@65536"
+  "Freeze (Delay 2)=0@77824"
+  "Wet (Global)=0.5@90112"
+)
+
 modes=(0 0.333333 0.666667 1)
 mode_names=(left-right mid-side low-high quiet-loud)
 result=$work/set.txt
@@ -71,16 +92,22 @@ for level in "${levels[@]}"; do
   for m in "${!modes[@]}"; do
     for input in impulse noise; do
       for block in 32 64 512 4096; do
-        for kind in rest auto; do
+        for kind in rest auto edit; do
           args=(--set "Mode (Global)=${modes[$m]}" --block "$block" --length 2 --tail 1 --rate 48000)
           if [ "$input" = impulse ]; then args+=(--impulse); else args+=(--noise --seed 7 --amp 0.3); fi
-          if [ "$kind" = auto ]; then
-            for a in "${automation[@]}"; do args+=(--automate "$a"); done
+          if [ "$kind" = edit ]; then
+            render=("$editrender")
+            for e in "${edits[@]}"; do args+=(--edit "$e"); done
+          else
+            render=("$plughost" process "$bundle")
+            if [ "$kind" = auto ]; then
+              for a in "${automation[@]}"; do args+=(--automate "$a"); done
+            fi
           fi
           wav=$work/r.wav
-          if ! SORVELIN_SIMD=$level "$plughost" process "$bundle" --out "$wav" "${args[@]}" >"$work/log" 2>&1; then
+          if ! SORVELIN_SIMD=$level "${render[@]}" --out "$wav" "${args[@]}" >"$work/log" 2>&1; then
             echo "renderset.sh: render failed: ${mode_names[$m]} $input $block $kind $level" >&2
-            grep '^{' "$work/log" | tail -2 >&2
+            if [ "$kind" = edit ]; then tail -2 "$work/log" >&2; else grep '^{' "$work/log" | tail -2 >&2; fi
             exit 1
           fi
           hash=$(sha256sum "$wav" | cut -c1-64)
@@ -109,5 +136,14 @@ while read -r mode input block kind level hash; do
     status=1
   fi
 done <"$compare"
-[ "$status" = 0 ] && echo "renderset.sh: all $(wc -l <"$result") renders equal to $compare"
+# Renders FILE does not hold (a kind or level added since it was recorded): printed only.
+added=0
+while read -r mode input block kind level hash; do
+  if ! awk -v a="$mode" -v b="$input" -v c="$block" -v d="$kind" -v e="$level" \
+    '$1 == a && $2 == b && $3 == c && $4 == d && $5 == e { found = 1 } END { exit !found }' "$compare"; then
+    echo "new: $mode $input $block $kind $level $hash"
+    added=$((added + 1))
+  fi
+done <"$result"
+[ "$status" = 0 ] && echo "renderset.sh: all $(($(wc -l <"$result") - added)) renders of $compare equal ($added new)"
 exit "$status"

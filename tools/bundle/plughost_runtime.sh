@@ -9,5 +9,5 @@ if [ -n "$preload" ]; then
   # The host's objects carry its own type information: the dynamic-type check cannot
   # recognise them across the library boundary.
   printf 'vptr_check:*\n' >"$work/ubsan.supp"
-  export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 fi

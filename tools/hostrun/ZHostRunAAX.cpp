@@ -17,6 +17,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -41,7 +42,10 @@ public:
     *format = AAX_eStemFormat_Stereo;
     return AAX_SUCCESS;
   }
-  AAX_Result SetSignalLatency(int32_t) override { return AAX_SUCCESS; }
+  AAX_Result SetSignalLatency(int32_t samples) override {
+    latency.store(samples, std::memory_order_release);
+    return AAX_SUCCESS;
+  }
   // The adapter's block reads the plug-in itself: the coefficient packets go nowhere.
   AAX_Result PostPacket(AAX_CFieldIndex, const void*, uint32_t) override { return AAX_SUCCESS; }
   AAX_ITransport* GetTransport() override { return &transport; }
@@ -78,6 +82,8 @@ public:
   float sampleRate = 48000;
   ZFakeAAXTransport transport;
   AAX_CEffectParameters* effect = nullptr;
+  // The latency the plug-in set, host samples.
+  std::atomic<int32_t> latency{0};
 
 private:
   struct Request {
@@ -154,6 +160,7 @@ public:
     }
     midiOut_.posted.clear();
   }
+  int32_t Latency() const override { return controller_.latency.load(std::memory_order_acquire); }
   bool BypassThroughProcess() const override { return false; }
   void SetBypass(bool on) override { effect_->SetParameterNormalizedValue(ZAudioPluginAAXAdapter::kBypassId, on ? 1.0 : 0.0); }
 

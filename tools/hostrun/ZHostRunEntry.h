@@ -70,6 +70,18 @@ public:
 
   // One block (audio thread).
   virtual void Process(const ZHostRunBlock& block) = 0;
+  // The latency the plug-in told the host, in host samples, as the host last read it (the
+  // VST 2.4 record's delay at its I/O notice, VST 3's latency at its restart, AAX's signal
+  // latency). Any thread.
+  virtual int32_t Latency() const = 0;
+  // Whether the format's host renders offline through the instance it plays in real time
+  // (VST 2.4's process level, VST 3's process mode); AAX's does not here.
+  virtual bool HasProcessLevel() const { return false; }
+  // The host renders offline, or in real time again, from the next block on: VST 2.4
+  // answers the new level when processReplacing asks, VST 3 sets processing up for the new
+  // mode before its next process call. Audio thread, between blocks. True when the host's
+  // own call set the plug-in up again (its processing starts afresh).
+  virtual bool SetProcessLevel(bool /*offline*/) { return false; }
   // Whether the host's bypass travels with Process; otherwise SetBypass sets it from a
   // host thread.
   virtual bool BypassThroughProcess() const = 0;

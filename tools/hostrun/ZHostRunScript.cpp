@@ -1,5 +1,6 @@
 #include "tools/hostrun/ZHostRunScript.h"
 
+#include "library/core/string/ZException.h"
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventQueue.h"
@@ -8,6 +9,7 @@
 #include "library/gui/window/ZWindows.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
+#include "modules/rotary/ZRotaryPlugin.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -40,8 +43,24 @@ constexpr double kBypassOn = 8.0, kBypassOff = 8.5;
 constexpr double kSilenceFrom = 8.6, kSilenceTo = 13.6;
 // Only parameters move from here to the bypass: a block passed dry here is a fault.
 constexpr double kMovingFrom = 5.7;
+// The host renders offline for a moment while only parameters move, then plays in real
+// time again: from the first block here that follows no set-up of the host's or the
+// plug-in's own (none in flight, none just before), at the latest from kOfflineLatest
+// (then unjudged: a set-up's dry blocks would be taken for the flip's). No judged block
+// passes dry from the flip until a while after the way back. Late in the stretch above: a
+// VST 3 host sets up for each mode, after which the echoes fill again.
+constexpr double kOfflineFrom = 7.2, kOfflineLatest = 7.3, kOfflineFor = 0.2, kFlipWatchedFor = 0.45;
+// The input's recent past (a power of two), for outputs as late as the reported latency.
+constexpr int64_t kPast = int64_t(1) << 17;
 // Parameters that leave the effect audible (no bypass, dry/wet, on/off or mode switch).
 const char* const kMovingPrefixes[] = {"Feedback (", "Panorama", "Gain", "Colour", "Crossover", "Ducking"};
+// The module whose panel switch the user turns off and on, the editor's own on/off switch
+// of a delay, and the module the user places from the module menu in an empty cell of the
+// main path (the next cycles replace it there).
+const char* const kSwitchedModule = "Dynamics 1";
+const char* const kDelaySwitch = "Delay 2 (Delay 2)";
+const char* const kPlacedModule = "VolPan";
+constexpr ZAudioPluginModular::Cell kPlacedCell{0, 0};
 // The editor's command words the user clicks.
 enum Control { kSlotA, kSlotB, kUndo, kRedo, kPresetNext, kPresetPrev, kControls };
 const char* const kControlWords[kControls] = {"a", "b", "undo", "redo", "presetnext", "presetprev"};
@@ -56,6 +75,9 @@ enum class Act {
   kDragBegin,
   kDragStep,
   kDragEnd,
+  kSwitchClick,
+  kEnabledSwitch,
+  kCreateModule,
   kHostEdit,
   kAutomate,
   kBypassOn,
@@ -72,6 +94,9 @@ const char* ActName(Act a) {
   case Act::kDragBegin: return "knob press";
   case Act::kDragStep: return "knob drag";
   case Act::kDragEnd: return "knob release";
+  case Act::kSwitchClick: return "switch click";
+  case Act::kEnabledSwitch: return "module switched";
+  case Act::kCreateModule: return "module created";
   case Act::kHostEdit: return "host edit";
   case Act::kAutomate: return "automation";
   case Act::kBypassOn: return "bypass on";
@@ -95,7 +120,8 @@ struct GUIJob {
 };
 class ControlFinder : public ZEventReceiver {
 public:
-  ControlFinder(ZAudioPlugin& plugin, int32_t knobHostIndex) : plugin_(plugin), knobHostIndex_(knobHostIndex) {
+  ControlFinder(ZAudioPlugin& plugin, int32_t knobHostIndex, int32_t switchHostIndex)
+      : plugin_(plugin), knobHostIndex_(knobHostIndex), switchHostIndex_(switchHostIndex) {
     event.Subscribe(this, &ControlFinder::Find);
   }
   void Ask() {
@@ -108,13 +134,15 @@ public:
   int32_t x[kControls] = {}, y[kControls] = {};
   bool knobFound = false;
   int32_t knobX = 0, knobY = 0;
+  bool switchFound = false;
+  int32_t switchX = 0, switchY = 0;
   uint64_t native = 0;
 
 private:
   void Find(const GUIJob&) {
     auto* editor = dynamic_cast<ZCustomEditorWindow*>(plugin_.GetEditorWindow());
     std::fill(found, found + kControls, false);
-    knobFound = false;
+    knobFound = switchFound = false;
     if (editor && ZWindows::Get() && ZWindows::Get()->GetWindowSystem()) {
       editor->UpdateWindowLayout();
       native = ZWindows::Get()->GetWindowSystem()->GetNativeHandle(editor);
@@ -133,11 +161,42 @@ private:
           knobX = knob->windowPos.x + knob->size.x / 2;
           knobY = knob->windowPos.y + knob->size.y / 2;
         }
+      if (ZMultiParameter* multi = ZMultiParameterOfHostIndex(plugin_, switchHostIndex_))
+        if (ZValueControl* button = ZLargestValueControl(*multi)) {
+          switchFound = true;
+          switchX = button->windowPos.x + button->size.x / 2;
+          switchY = button->windowPos.y + button->size.y / 2;
+        }
     }
     done.store(true, std::memory_order_release);
   }
   ZAudioPlugin& plugin_;
-  int32_t knobHostIndex_;
+  int32_t knobHostIndex_, switchHostIndex_;
+};
+
+// A user's step on the GUI thread that is no pointer event (a module panel's switch, the
+// module menu's choice), run through the GUI queue as the editor's own input is.
+class GUITask : public ZEventReceiver {
+public:
+  GUITask() { event.Subscribe(this, &GUITask::Run); }
+  // The UI thread posts; the job runs on whichever thread pumps the GUI queue.
+  void Ask(std::function<bool()> job) {
+    job_ = std::move(job);
+    result_.store(false, std::memory_order_relaxed);
+    done.store(false, std::memory_order_relaxed);
+    event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 0});
+  }
+  bool Result() const { return result_.load(std::memory_order_acquire); }
+  ZEventT<GUIJob> event;
+  std::atomic<bool> done{false};
+
+private:
+  void Run(const GUIJob&) {
+    result_.store(job_ && job_(), std::memory_order_release);
+    done.store(true, std::memory_order_release);
+  }
+  std::function<bool()> job_;
+  std::atomic<bool> result_{false};
 };
 
 // Distinct call chains with counts.
@@ -277,7 +336,7 @@ public:
       counts_.allocations = watch.Count(Kind::kAllocation);
       counts_.frees = watch.Count(Kind::kFree);
       counts_.offThreadAcquisitions = watch.Count(Kind::kOffThread);
-      for (int s = 0; s < ZRealTimeGuard::kScopes && s < 8; ++s) counts_.dryBlocks[s] = watch.DryBlocks(ZRealTimeGuard::Scope(s));
+      for (int s = 0; s < ZRealTimeGuard::kScopes; ++s) counts_.dryBlocks[s] = watch.DryBlocks(ZRealTimeGuard::Scope(s));
       records_.Collect(true);
       guardText_ = records_.Describe();
       counts_.guardReadMillis = records_.ReadMillis();
@@ -308,6 +367,7 @@ private:
     feedback_ = FindParameter("Feedback (Delay 1)");
     freeze_ = FindParameter("Freeze (Delay 2)");
     modulation_ = FindParameter("Modulation (Delay 1)");
+    delaySwitch_ = FindParameter(kDelaySwitch);
   }
 
   // The host's two projects: the product as it comes (the host maps controllers 1 and 64
@@ -327,8 +387,13 @@ private:
     if (auto* modular = dynamic_cast<ZAudioPluginModular*>(&entry_->Plugin())) {
       ZAudioPluginModular::ModuleRecord& chain = modular->FindModule(ZString("Mod"));
       chain.midiInput = true;
-      if (auto* nested = dynamic_cast<ZAudioPluginModular*>(chain.GetModule()))
-        nested->FindModule(ZString("Rotary 1")).midiInput = true;
+      if (auto* nested = dynamic_cast<ZAudioPluginModular*>(chain.GetModule())) {
+        ZAudioPluginModular::ModuleRecord& rotary = nested->FindModule(ZString("Rotary 1"));
+        rotary.midiInput = true;
+        // The switch the product itself maps controllers 1 and 64 onto. The chain and its
+        // rotary live as long as the instance: no step of the run replaces them.
+        if (auto* module = dynamic_cast<ZRotaryPlugin*>(rotary.GetModule())) mappedSwitch_ = &module->fast;
+      }
     }
     stateB_ = entry_->GetState();
     // The host's own edits of this preparation are not the run's.
@@ -353,6 +418,19 @@ private:
       ui(t + 0.2, Act::kLoadB);
       if (o_.editor) {
         ui(t + 0.5, Act::kOpenEditor);
+        // While the controllers move the switch the product maps them onto (this state's
+        // modulation chain runs until the first slot click recalls the other values): a
+        // module's panel switch off and on, the editor's switch of the second delay off
+        // and on, a module placed from the module menu. Every other cycle: their rebuilds
+        // hold the blocks a while and delay the cycle's later steps, so the cycles between
+        // leave the dry-block checks and the offline flip their full stretch.
+        if (c % 2 == 0) {
+          ui(t + 0.6, Act::kEnabledSwitch, 0);
+          ui(t + 0.65, Act::kSwitchClick);
+          ui(t + 0.7, Act::kEnabledSwitch, 1);
+          ui(t + 0.75, Act::kSwitchClick);
+          ui(t + 0.85, Act::kCreateModule);
+        }
         ui(t + 1.0, Act::kClick, c % 2 ? kSlotA : kSlotB);
         ui(t + 1.3, Act::kDragBegin);
         for (int k = 1; k <= 10; ++k) ui(t + 1.3 + 0.03 * k, Act::kDragStep, k);
@@ -395,10 +473,11 @@ private:
     std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const int32_t n = o_.block;
-    std::vector<float> in[2], out[2];
+    std::vector<float> in[2], out[2], past[2];
     for (int c = 0; c < 2; ++c) {
       in[c].assign(size_t(n), 0.0f);
       out[c].assign(size_t(n), 0.0f);
+      past[c].assign(size_t(kPast), 0.0f);
     }
     std::vector<ZHostRunPoint> points;
     points.reserve(64);
@@ -409,6 +488,12 @@ private:
     // Whether the guard counted a dry block in the call (reading a count takes no lock).
     const ZRealTimeWatch dryCount;
     bool wasSilent = false, wasBypassed = false, slept = false;
+    bool mappedOn = mappedSwitch_ && mappedSwitch_->IsOn();
+    // The cycle's flip: not yet, offline since flipAt, or done.
+    enum class Flip { kAhead, kOffline, kDone } flip = Flip::kAhead;
+    int64_t flipAt = 0;
+    bool flipJudged = false;
+    int cycleSeen = -1;
     int64_t silenceFrom = 0;
     int64_t block = 0;
     for (int64_t pos = 0; pos < total_; pos += n, ++block) {
@@ -432,7 +517,27 @@ private:
       wasSilent = silent;
       wasBypassed = bypass;
       for (int c = 0; c < 2; ++c)
-        for (float& x : in[c]) x = silent ? 0.0f : noise(random);
+        for (int32_t i = 0; i < n; ++i) {
+          in[c][size_t(i)] = silent ? 0.0f : noise(random);
+          past[c][size_t((pos + i) & (kPast - 1))] = in[c][size_t(i)];
+        }
+      if (int(t / kCycle) != cycleSeen) {
+        cycleSeen = int(t / kCycle);
+        flip = Flip::kAhead;
+      }
+      const bool settled = inFlight_.load() == 0 && pos >= quietUntil_.load();
+      if (flip == Flip::kAhead && entry_->HasProcessLevel() && u >= kOfflineFrom && (settled || u >= kOfflineLatest)) {
+        ++counts_.levelFlips;
+        flip = Flip::kOffline;
+        flipAt = pos;
+        flipJudged = settled;
+        // A host call that set the plug-in up again: its echoes fill again after it.
+        if (entry_->SetProcessLevel(true)) Quiet(pos);
+      } else if (flip == Flip::kOffline && Seconds(pos - flipAt) >= kOfflineFor) {
+        flip = Flip::kDone;
+        if (entry_->SetProcessLevel(false)) Quiet(pos);
+      }
+      const bool aroundFlip = flip != Flip::kAhead && flipJudged && Seconds(pos - flipAt) < kOfflineFor + kFlipWatchedFor;
       points.clear();
       midi.clear();
       const bool automates = o_.format != ZHostRunFormat::kAAX;
@@ -490,20 +595,40 @@ private:
       const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began).count();
       counts_.longestBlockMicros = std::max(counts_.longestBlockMicros, micros);
       if (micros > slowMicros) ++counts_.slowBlocks;
+      // The product's own mapping of the block's controllers moved its target: the block
+      // handed the edit over, for the GUI tick to report.
+      if (mappedSwitch_ && !midi.empty()) {
+        const bool on = mappedSwitch_->IsOn();
+        if (on != mappedOn) ++counts_.mappedControllerMoves;
+        mappedOn = on;
+      }
       ++counts_.blocks;
 
       bool finite = true;
       for (int c = 0; c < 2; ++c)
         for (float x : out[c]) finite = finite && std::isfinite(x);
       if (!finite) ++counts_.nonFiniteBlocks;
-      const bool same = std::memcmp(in[0].data(), out[0].data(), sizeof(float) * size_t(n)) == 0 &&
-                        std::memcmp(in[1].data(), out[1].data(), sizeof(float) * size_t(n)) == 0;
+      // The input as it came, or as late as the latency the host was told.
+      bool same = std::memcmp(in[0].data(), out[0].data(), sizeof(float) * size_t(n)) == 0 &&
+                  std::memcmp(in[1].data(), out[1].data(), sizeof(float) * size_t(n)) == 0;
+      const int64_t latency = std::clamp<int64_t>(entry_->Latency(), 0, kPast - 2 * int64_t(n));
+      if (!same && latency > 0 && pos >= latency) {
+        bool late = true;
+        for (int c = 0; c < 2 && late; ++c)
+          for (int32_t i = 0; i < n && late; ++i)
+            late = std::memcmp(&out[c][size_t(i)], &past[c][size_t((pos + i - latency) & (kPast - 1))], sizeof(float)) == 0;
+        same = late;
+      }
+      const bool counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
+      if (aroundFlip) {
+        ++counts_.flipBlocks;
+        if (ZRealTimeGuard::kEnabled ? counted : (same && pos >= quietUntil_.load() && inFlight_.load() == 0))
+          ++counts_.flipDryBlocks;
+      }
       const bool checked = !silent && !bypass && u >= kMovingFrom && u < kBypassOn && inFlight_.load() == 0 &&
                            pos >= quietUntil_.load() && !editorShown_.load(std::memory_order_acquire);
       if (checked) {
         ++counts_.dryBlocksChecked;
-        bool counted = false;
-        counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
         if (same) {
           ++counts_.dryBlocksMoving;
           if (!counted) ++counts_.dryBlocksUncounted;
@@ -518,9 +643,7 @@ private:
       }
       // A set-up of the plug-in's own (a state load's deferred rebuild or Setup on its message
       // thread) passed this block dry: the echoes fill again after it, as after the host's.
-      if (dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore &&
-          dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone) == unmarkedBefore)
-        Quiet(pos + n);
+      if (counted && dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone) == unmarkedBefore) Quiet(pos + n);
       frames_.store(pos + n, std::memory_order_release);
       tick_.fetch_add(1, std::memory_order_release);
       tick_.notify_all();
@@ -658,6 +781,47 @@ private:
       x_.Sync();
       break;
     }
+    case Act::kSwitchClick: {
+      if (!controlsKnown_ || !finder_->switchFound) {
+        ++counts_.guiActionsSkipped;
+        break;
+      }
+      x_.SendButton(finder_->native, true, 1, finder_->switchX, finder_->switchY, 0, NextTime());
+      x_.SendButton(finder_->native, false, 1, finder_->switchX, finder_->switchY, 0x100, NextTime());
+      ++counts_.enabledSwitches;
+      break;
+    }
+    case Act::kEnabledSwitch: {
+      ZAudioPlugin& plugin = entry_->Plugin();
+      const double value = s.arg ? 1.0 : 0.0;
+      const bool done = OnGUIThread([&plugin, value] {
+        auto* modular = dynamic_cast<ZAudioPluginModular*>(&plugin);
+        if (!modular) return false;
+        try {
+          // The step the record's switch on its module panel makes.
+          ZParameterSwitch& enabled = modular->FindModule(ZString(kSwitchedModule)).Enabled();
+          enabled.SetNormalizedQuiet(value);
+          enabled.Changed(true, false, true);
+        } catch (const ZException&) {
+          return false;
+        }
+        return true;
+      });
+      ++(done ? counts_.enabledSwitches : counts_.guiActionsSkipped);
+      break;
+    }
+    case Act::kCreateModule: {
+      SetupWindow w(*this);
+      ZAudioPlugin& plugin = entry_->Plugin();
+      const bool done = OnGUIThread([&plugin] {
+        auto* modular = dynamic_cast<ZAudioPluginModular*>(&plugin);
+        const ZModuleInfo* info = modular ? modular->FindModuleInfo(ZString(kPlacedModule)) : nullptr;
+        // What the module menu's choice does: the cell's module made, or replaced.
+        return info && modular->CreateModule(kPlacedCell, *info, true) != nullptr;
+      });
+      ++(done ? counts_.modulesCreated : counts_.guiActionsSkipped);
+      break;
+    }
     case Act::kHostEdit: {
       std::uniform_real_distribution<double> unit(0.0, 1.0);
       entry_->SetParameter(s.arg, s.value >= 0.0 ? s.value : unit(random));
@@ -678,6 +842,16 @@ private:
     actionStart_.store(0, std::memory_order_release);
   }
 
+  // Runs `job` on the GUI thread and returns its result; the UI thread keeps serving its
+  // loop meanwhile (it is the GUI thread of a VST 3 view). A job that never runs stops the
+  // run as hung.
+  bool OnGUIThread(std::function<bool()> job) {
+    if (!task_) task_ = std::make_unique<GUITask>();
+    task_->Ask(std::move(job));
+    while (!task_->done.load(std::memory_order_acquire)) entry_->Idle(3);
+    return task_->Result();
+  }
+
   bool Clickable(int32_t control) {
     if (controlsKnown_ && finder_->found[control]) return true;
     ++counts_.guiActionsSkipped;
@@ -688,7 +862,7 @@ private:
   // Asks the GUI thread where the controls are; the UI thread keeps serving its loop
   // meanwhile (it is the GUI thread of a VST 3 view).
   void FindControls() {
-    if (!finder_) finder_ = std::make_unique<ControlFinder>(entry_->Plugin(), feedback_);
+    if (!finder_) finder_ = std::make_unique<ControlFinder>(entry_->Plugin(), feedback_, delaySwitch_);
     finder_->Ask();
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (!finder_->done.load(std::memory_order_acquire) && Clock::now() < until) entry_->Idle(3);
@@ -755,7 +929,7 @@ private:
     // With the guard, a dry block it counted is judged by its holder's set-up scope.
     int64_t faults = counts_.heapAllocations + counts_.heapFrees +
                      (counts_.guard ? counts_.dryBlocksUncounted : counts_.dryBlocksMoving) + counts_.reportsFromAudioThread +
-                     counts_.nonFiniteBlocks + counts_.stateLoadFailures + counts_.editorFailures;
+                     counts_.nonFiniteBlocks + counts_.stateLoadFailures + counts_.editorFailures + counts_.flipDryBlocks;
     if (counts_.guard)
       faults += counts_.waits + counts_.retries + counts_.allocations + counts_.frees + counts_.offThreadAcquisitions +
                 counts_.dryBlocks[0];
@@ -789,7 +963,8 @@ private:
   ZHostRunCounts& counts_;
   std::unique_ptr<ZHostRunEntry> entry_;
   std::vector<int32_t> moving_;
-  int32_t feedback_ = -1, freeze_ = -1, modulation_ = -1;
+  int32_t feedback_ = -1, freeze_ = -1, modulation_ = -1, delaySwitch_ = -1;
+  const ZParameterSwitch* mappedSwitch_ = nullptr;
   std::vector<uint8_t> stateA_, stateB_;
   std::vector<Step> uiSteps_, hostSteps_;
   int64_t total_ = 0;
@@ -822,6 +997,7 @@ private:
   bool controlsKnown_ = false;
   uint32_t eventTime_ = 1000;
   std::unique_ptr<ControlFinder> finder_;
+  std::unique_ptr<GUITask> task_;
 
   ChainSet slow_, holders_;
   std::atomic<bool> dryPending_{false};
@@ -863,6 +1039,9 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
   line("undos", c.undos);
   line("redos", c.redos);
   line("drag_steps", c.dragSteps);
+  line("mapped_controller_moves", c.mappedControllerMoves);
+  line("enabled_switches", c.enabledSwitches);
+  line("modules_created", c.modulesCreated);
   line("bypass_toggles", c.bypassToggles);
   line("silences", c.silences);
   line("sleeps", c.sleeps);
@@ -873,6 +1052,9 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
   line("dry_blocks_checked", c.dryBlocksChecked);
   line("dry_blocks_moving", c.dryBlocksMoving);
   line("dry_blocks_moving_uncounted", c.dryBlocksUncounted);
+  line("level_flips", c.levelFlips);
+  line("flip_blocks", c.flipBlocks);
+  line("flip_dry_blocks", c.flipDryBlocks);
   line("reported_edits", c.reportedEdits);
   line("reports_from_audio_thread", c.reportsFromAudioThread);
   line("heap_allocations_in_calls", c.heapAllocations);
@@ -887,7 +1069,7 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
     line("guard_frees", c.frees);
     line("guard_off_thread_acquisitions", c.offThreadAcquisitions);
     line("guard_read_ms", c.guardReadMillis);
-    for (int k = 0; k < ZRealTimeGuard::kScopes && k < 8; ++k) {
+    for (int k = 0; k < ZRealTimeGuard::kScopes; ++k) {
       std::string name = std::string("guard_dry_blocks_") + ZRealTimeGuard::ScopeName(ZRealTimeGuard::Scope(k));
       std::replace(name.begin(), name.end(), ' ', '_');
       line(name.c_str(), c.dryBlocks[k]);

@@ -5,19 +5,24 @@
 // repeated in each 14-second cycle:
 //   audio thread   blocks of noise (and 5 s of silence a cycle, long enough to sleep and
 //                  wake), automation ramps and jumps, controllers 1 and 64 and notes, the
-//                  host's bypass on and off;
+//                  host's bypass on and off, a short offline render and back (VST 2.4's
+//                  process level, VST 3's process mode) while parameters move;
 //   UI thread      state loads (one in which the rotary takes MIDI, then one whose
 //                  controllers 1 and 64 the host maps onto Feedback and Freeze), saves,
 //                  the editor opened and closed, parameter edits (VST 3), and the user's
 //                  pointer in the editor: a knob dragged, A/B, undo, redo, the preset
-//                  arrows;
+//                  arrows, the second delay's switch off and on; and through the GUI
+//                  queue a module panel's Enabled switch off and on and a module placed
+//                  from the module menu, while controllers 1 and 64 move the switch the
+//                  product maps them onto (the rotary's Fast, handed over to the GUI tick);
 //   host thread    parameter edits (VST 2.4 and AAX) and AAX automation.
 // Blocks run back to back, paced to at most `speed` times real time; every figure is a
 // count, never a deadline. The run's faults, each with the call chains that show where:
 // what the real-time guard recorded (a test build's: waits, retries, allocations, frees,
 // off-thread acquisitions, dry blocks whose busy lock's holder was in no marked set-up),
-// heap calls inside the audio thread's host calls, blocks that passed their input on while
-// only parameters moved and that the guard did not count, edits reported from the audio
+// heap calls inside the audio thread's host calls, blocks that passed their input on (as it
+// came, or as late as the reported latency) while only parameters moved and that the guard
+// did not count, any dry block around a process-level flip, edits reported from the audio
 // thread, and a hang.
 //
 //   ZHostRunOptions o;
@@ -27,6 +32,7 @@
 //   bool clean = ZHostRun(o, counts, findings);
 #pragma once
 
+#include "library/platform/ZRealTimeGuard.h"
 #include "tools/hostrun/ZHostRunEntry.h"
 
 #include <cstdint>
@@ -64,6 +70,13 @@ struct ZHostRunCounts {
   int64_t undos = 0;
   int64_t redos = 0;
   int64_t dragSteps = 0;
+  // Blocks in which the product's own controller mapping (the rotary's Fast switch on
+  // controllers 1 and 64) moved its target; module Enabled switches (a panel switch's step
+  // on the GUI thread, the editor's delay switch clicked); modules placed from the module
+  // menu.
+  int64_t mappedControllerMoves = 0;
+  int64_t enabledSwitches = 0;
+  int64_t modulesCreated = 0;
   int64_t bypassToggles = 0;
   int64_t silences = 0;
   // Silences in which the plug-in fell asleep, and the longest it took.
@@ -77,6 +90,13 @@ struct ZHostRunCounts {
   int64_t dryBlocksMoving = 0;
   // Of those, the ones the guard did not count as dry (a pass-through it cannot see).
   int64_t dryBlocksUncounted = 0;
+  // Flips of the host's process level to offline and back; the blocks from each flip that
+  // followed no set-up to 0.5 s after its way back, and those of them that passed dry (the
+  // guard's count of any set-up kind, or without the guard the output's comparison outside
+  // the quiet times).
+  int64_t levelFlips = 0;
+  int64_t flipBlocks = 0;
+  int64_t flipDryBlocks = 0;
   // Blocks that took over 20 ms and over their own length of audio, and the longest
   // (microseconds).
   int64_t slowBlocks = 0;
@@ -95,7 +115,7 @@ struct ZHostRunCounts {
   int64_t frees = 0;
   int64_t offThreadAcquisitions = 0;
   // Dry blocks by the busy lock's holder's set-up kind, kNone first (the faults).
-  int64_t dryBlocks[8] = {};
+  int64_t dryBlocks[ZRealTimeGuard::kScopes] = {};
   // Time spent reading the guard's records.
   int64_t guardReadMillis = 0;
   bool hung = false;

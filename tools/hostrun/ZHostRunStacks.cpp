@@ -1,5 +1,7 @@
 #include "tools/hostrun/ZHostRunStacks.h"
 
+#include "library/platform/ZSymbolizer.h"
+
 #include <dirent.h>
 #include <execinfo.h>
 #include <signal.h>
@@ -16,7 +18,6 @@
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*))
     __attribute__((weak));
-void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, size_t size) __attribute__((weak));
 }
 
 namespace ZHostRunStacks {
@@ -99,34 +100,20 @@ void OnFree(const volatile void* p) {
   if (p) NoteHeap(HeapKind::kFree);
 }
 
-std::string Symbol(uintptr_t pc) {
-  char text[1024] = {};
-  if (__sanitizer_symbolize_pc) {
-    // The frame's call instruction, not the one after it.
-    __sanitizer_symbolize_pc(reinterpret_cast<void*>(pc - 1), "%f %s:%l", text, sizeof(text));
-    if (text[0]) return text;
-  }
-  std::snprintf(text, sizeof(text), "0x%zx", size_t(pc));
-  return text;
+// The frames at a return address: its call, one byte back, inlined frames first.
+std::vector<ZSymbolizer::Frame> FramesAt(uintptr_t pc) {
+  return ZSymbolizer::Lookup(reinterpret_cast<const void*>(pc - 1));
 }
 
-// A repository path from the build's: from the first of our top-level folders on.
-std::string Shorten(const std::string& line) {
-  for (const char* top : {"/library/", "/plugin/", "/modules/", "/product/", "/tools/"}) {
-    const size_t at = line.find(top);
-    const size_t space = line.rfind(' ', at);
-    if (at != std::string::npos && space != std::string::npos) return line.substr(0, space + 1) + line.substr(at + 1);
-  }
-  return line;
-}
-bool Ours(const std::string& line) {
-  // The exception guards' and the standard library's wrappers say nothing of where.
+bool Ours(const ZSymbolizer::Frame& frame) {
+  if (!frame.Ours()) return false;
+  // The exception guards' wrappers say nothing of where.
   for (const char* wrapper : {"library/core/string/ZException.h", "library/core/string/ZGuardReport.h", "ZVST3Guard.h"})
-    if (line.find(wrapper) != std::string::npos) return false;
-  if (line.rfind("std::", 0) == 0 || line.rfind("void std::", 0) == 0) return false;
-  for (const char* top : {" library/", " plugin/", " modules/", " product/", " tools/"})
-    if (line.find(top) != std::string::npos) return true;
-  return false;
+    if (frame.file.find(wrapper) != std::string::npos) return false;
+  const std::string name = ZSymbolizer::QualifiedName(frame.function);
+  for (const char* wrapper : {"ZGuard", "ZGuardVoid", "ZGuardReport", "ZGuardReportVoid", "ZVST3Guard"})
+    if (name == wrapper) return false;
+  return true;
 }
 
 } // namespace
@@ -201,32 +188,26 @@ std::vector<Chain> HeapChains(HeapKind kind) {
 int64_t HeapCount(HeapKind kind) { return g_heap[int(kind)].total.load(std::memory_order_relaxed); }
 
 std::vector<std::string> Frames(const Chain& chain, int limit) {
+  static const bool all = std::getenv("HOSTRUN_ALL_FRAMES") != nullptr;
   std::vector<std::string> frames;
   for (uintptr_t pc : chain.frames) {
-    if (int(frames.size()) >= limit) break;
-    std::string text = Symbol(pc);
-    // Inlined frames come one a line.
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = Shorten(text.substr(start, end - start));
-      static const bool all = std::getenv("HOSTRUN_ALL_FRAMES") != nullptr;
-      if ((all || Ours(line)) && line.find("ZHostRunStacks") == std::string::npos && int(frames.size()) < limit)
-        frames.push_back(line);
-      start = end + 1;
+    for (const ZSymbolizer::Frame& frame : FramesAt(pc)) {
+      if (int(frames.size()) >= limit) return frames;
+      const std::string line = frame.Text();
+      if ((all || Ours(frame)) && line.find("ZHostRunStacks") == std::string::npos) frames.push_back(line);
     }
   }
   return frames;
 }
 
 bool Waiting(const Chain& chain) {
-  std::vector<std::string> frames;
-  for (size_t i = 0; i < chain.frames.size() && i < 10; ++i) frames.push_back(Symbol(chain.frames[i]));
-  for (const std::string& f : frames)
-    for (const char* wait : {"LockContended", "ZAddressWait::Wait", "condition_variable", "ZSemaphore::Acquire", "pthread_mutex_lock",
-                             "pthread_cond", "futex"})
-      if (f.find(wait) != std::string::npos) return true;
+  for (size_t i = 0; i < chain.frames.size() && i < 10; ++i)
+    for (const ZSymbolizer::Frame& frame : FramesAt(chain.frames[i])) {
+      const std::string text = frame.Text();
+      for (const char* wait : {"LockContended", "ZAddressWait::Wait", "condition_variable", "ZSemaphore::Acquire",
+                               "pthread_mutex_lock", "pthread_cond", "futex"})
+        if (text.find(wait) != std::string::npos) return true;
+    }
   return false;
 }
 

@@ -47,7 +47,8 @@ bool Waiting(const Chain& chain);
 // Whether the chain's thread idles: a message or worker thread waiting for work, a host
 // thread waiting for its next action, the watchdog.
 bool Idle(const Chain& chain);
-// "function file:line" per frame, innermost first, at most `limit` frames, one a line.
+// "function file:line" per frame (without line information "function module+0xoffset",
+// ZSymbolizer.h), innermost first, at most `limit` frames, one a line.
 std::string Describe(const Chain& chain, int limit, const char* indent = "    ");
 // The frames in our code only (framework, plug-in, host run): the part a finding names.
 std::vector<std::string> Frames(const Chain& chain, int limit);

@@ -4,7 +4,8 @@
 // counts edits by thread, setParameter on the audio thread before each block (automation)
 // and from the host's automation thread, MIDI through processEvents, the chunk on the UI
 // thread, the editor in the host's window with idle calls from the UI thread. A host
-// bypassing the effect stops calling it and passes the signal on itself.
+// bypassing the effect stops calling it and passes the signal on itself; one rendering
+// offline answers that process level.
 #include "library/platform/vst2/AudioEffect.h"
 #include "library/platform/vst2/VST2Types.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
@@ -13,6 +14,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -54,6 +56,7 @@ public:
     time_.sampleRate = rate;
     Dispatch(effMainsChanged, 0, 1);
     on_ = true;
+    latency_.store(effect_->initialDelay, std::memory_order_release);
   }
   void Stop() override {
     if (on_) Dispatch(effMainsChanged, 0, 0);
@@ -89,8 +92,21 @@ public:
     time_.tempo = 120.0;
     time_.timeSigNumerator = time_.timeSigDenominator = 4;
     time_.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
+    // An offline render has no deadline: the plug-in may set up for it in this call (the
+    // guard still watches its block).
+    if (level_.load(std::memory_order_relaxed) == kVstProcessLevelOffline) {
+      effect_->processReplacing(effect_, const_cast<float**>(b.inputs), const_cast<float**>(b.outputs), b.frames);
+      return;
+    }
     HostCall call;
     effect_->processReplacing(effect_, const_cast<float**>(b.inputs), const_cast<float**>(b.outputs), b.frames);
+  }
+  int32_t Latency() const override { return latency_.load(std::memory_order_acquire); }
+  bool HasProcessLevel() const override { return true; }
+  // What getCurrentProcessLevel answers from now on; the effect reads it in its next call.
+  bool SetProcessLevel(bool offline) override {
+    level_.store(offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime, std::memory_order_relaxed);
+    return false;
   }
   bool BypassThroughProcess() const override { return true; }
   void SetBypass(bool) override {}
@@ -144,14 +160,17 @@ private:
     switch (opcode) {
     case audioMasterVersion: return kVstVersion;
     case audioMasterGetTime: return self ? reinterpret_cast<VstIntPtr>(&self->time_) : 0;
-    case audioMasterGetCurrentProcessLevel: return kVstProcessLevelRealtime;
+    case audioMasterGetCurrentProcessLevel: return self ? self->level_.load(std::memory_order_relaxed) : kVstProcessLevelRealtime;
+    // A host reads the record's delay when told its I/O changed.
+    case audioMasterIOChanged:
+      if (self) self->latency_.store(effect->initialDelay, std::memory_order_release);
+      return 1;
     case audioMasterAutomate:
     case audioMasterBeginEdit:
     case audioMasterEndEdit:
       if (self) self->NoteReport();
       return 1;
     case audioMasterWantMidi:
-    case audioMasterIOChanged:
     case audioMasterUpdateDisplay:
     case audioMasterSizeWindow:
     case audioMasterProcessEvents: return 1;
@@ -163,6 +182,8 @@ private:
   std::vector<std::string> names_;
   VstTimeInfo time_{};
   bool on_ = false;
+  std::atomic<int32> level_{kVstProcessLevelRealtime};
+  std::atomic<int32_t> latency_{0};
   bool editorOpen_ = false;
   std::chrono::steady_clock::time_point lastIdle_{};
   Events list_{};

@@ -22,6 +22,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -32,7 +33,8 @@ namespace {
 
 class Handler : public FObject, public IComponentHandler {
 public:
-  explicit Handler(std::function<void()> report) : report_(std::move(report)) {}
+  Handler(std::function<void()> report, std::function<void(int32)> restart)
+      : report_(std::move(report)), restart_(std::move(restart)) {}
   VST3_OBJECT_METHODS(Handler, FObject)
   VST3_REFCOUNT_METHODS(FObject)
   tresult queryInterface(const TUID iid, void** obj) override {
@@ -42,8 +44,9 @@ public:
   tresult beginEdit(ParamID) override { return Report(); }
   tresult performEdit(ParamID, ParamValue) override { return Report(); }
   tresult endEdit(ParamID) override { return Report(); }
-  tresult restartComponent(int32) override {
+  tresult restartComponent(int32 flags) override {
     restarts.fetch_add(1, std::memory_order_relaxed);
+    restart_(flags);
     return kResultOk;
   }
   std::atomic<int64_t> restarts{0};
@@ -54,6 +57,7 @@ private:
     return kResultOk;
   }
   std::function<void()> report_;
+  std::function<void(int32)> restart_;
 };
 
 // The host window's frame: resizes follow the view, and the UI thread's loop is lent.
@@ -137,7 +141,10 @@ public:
     PClassInfo info{};
     if (factory_->getClassInfo(0, &info) != kResultOk) throw std::runtime_error("VST 3: no class information");
     host_.adopt(new HostApplication(u"Sorvelin Host Run"));
-    handler_.adopt(new Handler([this] { NoteReport(); }));
+    // A host reads the latency again when the restart says it changed.
+    handler_.adopt(new Handler([this] { NoteReport(); }, [this](int32 flags) {
+      if ((flags & kLatencyChanged) && processor_) latency_.store(int32_t(processor_->getLatencySamples()), std::memory_order_release);
+    }));
     frame_.adopt(new Frame);
     changes_.adopt(new ParameterChanges(64));
     outputChanges_.adopt(new ParameterChanges(16));
@@ -191,9 +198,12 @@ public:
     ProcessSetup setup{kRealtime, kSample32, block, rate};
     if (processor_->setupProcessing(setup) != kResultOk) throw std::runtime_error("VST 3: set-up refused");
     rate_ = rate;
+    block_ = block;
+    mode_ = kRealtime;
     component_->setActive(true);
     processor_->setProcessing(true);
     active_ = true;
+    latency_.store(int32_t(processor_->getLatencySamples()), std::memory_order_release);
   }
   void Stop() override {
     if (!active_) return;
@@ -251,7 +261,7 @@ public:
     context.projectTimeMusic = double(b.samplePosition) / rate_ * 2.0;
     context.timeSigNumerator = context.timeSigDenominator = 4;
     ProcessData data{};
-    data.processMode = kRealtime;
+    data.processMode = mode_;
     data.symbolicSampleSize = kSample32;
     data.numSamples = b.frames;
     data.numInputs = data.numOutputs = 1;
@@ -268,6 +278,18 @@ public:
     }
     outputChanges_->clear();
     outputEvents_->clear();
+  }
+  int32_t Latency() const override { return latency_.load(std::memory_order_acquire); }
+  bool HasProcessLevel() const override { return true; }
+  // The new process mode set up between two process calls, on the thread that makes them,
+  // as an engine that renders offline through its own thread does.
+  bool SetProcessLevel(bool offline) override {
+    const int32 mode = offline ? kOffline : kRealtime;
+    if (mode == mode_) return false;
+    ProcessSetup setup{mode, kSample32, block_, rate_};
+    if (processor_->setupProcessing(setup) != kResultOk) throw std::runtime_error("VST 3: set-up refused");
+    mode_ = mode;
+    return true;
   }
   bool BypassThroughProcess() const override { return true; }
   void SetBypass(bool) override {}
@@ -339,6 +361,9 @@ private:
   bool bypassed_ = false;
   bool active_ = false;
   double rate_ = 48000.0;
+  int32_t block_ = 512;
+  int32 mode_ = kRealtime;
+  std::atomic<int32_t> latency_{0};
   ZHostRunQueue<ZHostRunPoint, 1024> uiPoints_;
 };
 

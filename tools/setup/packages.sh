@@ -14,20 +14,25 @@ sorvelin_build_packages=(
   fonts-roboto-unhinted
 )
 
-# Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
-# the locale sources the decimal-comma tests compile a locale from, what the independent
-# host (tools/plughost) is built from, FFTW (test oracle and benchmark reference),
-# RandR's development files (the monitor tests lay out the monitors of a private server),
-# and the X resource extension's library the soak's instance driver counts X resources with.
+# Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer and
+# the sanitizers' symbolizer (their reports' files and lines), the locale sources the
+# decimal-comma tests compile a locale from, git (the class-name check lists the sources
+# with it), what the independent host (tools/plughost) is built from, FFTW (test oracle and
+# benchmark reference), OpenSSL's command (the MD5 benchmark's reference), RandR's
+# development files (the monitor tests lay out the monitors of a private server), and the X
+# resource extension's library the soak's instance driver counts X resources with.
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  locales
+  clang libclang-rt-14-dev llvm-14
+  locales git openssl
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
   libfftw3-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev fonts-roboto-unhinted libpixman-1-dev time
   libxrandr-dev libxres-dev
 )
+
+# The symbolizer Debian's clang 14 sanitizer runtimes run (package llvm-14).
+sorvelin_symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 sorvelin_install_packages() {
   local missing=()

@@ -12,19 +12,24 @@
 #     and closed on every tenth (tools/soak/ZSoakInstances.cpp): resident memory, threads,
 #     windows and X resources after the last against after the first 10;
 #   - the scripted host run (tools/hostrun) of a sanitizer build, where the real-time guard
-#     records: 5 minutes of audio through each entry (VST 3, VST 2.4, AAX) at 512 frames,
-#     one after another (some 15 minutes, whatever the run's length: its commands are
-#     bounded by its own length, not the run's end).
+#     records: through each entry (VST 3, VST 2.4, AAX) at 512 frames, one after another, an
+#     equal share of its window each, paced at twice real time, with the audio seconds its
+#     share leaves after a margin for start-up and teardown (--hostrun-margin, 8 s); a run
+#     whose window gives an entry no more than the margin says so at its start and runs none.
 # Then a summary (build/soak/summary.txt too); non-zero when anything failed. What a finding
 # needs to be reproduced is kept in build/soak/findings/<time of the run>/.
 #
 #   tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N]
 #                      [--fuzz-build DIR] [--targets FILE] [--release DIR] [--hostrun FILE]
-#                      [--out DIR]
+#                      [--hostrun-margin S] [--out DIR]
 #
-# Every command ends by the run's end plus the grace (default 120 s): one still running
-# then is stopped and counted as a failure, by its command and seed. A fuzz target that
-# leaves no result (it could not start, or its lane died) is a failure too.
+# Every kind of work has its window of the run (below), and every command ends by its
+# window's end plus the grace (default 120 s), so the soak ends by the run's end plus the
+# grace and the 10 s a stopped command is given: one still running then is stopped and
+# counted as a failure, by its command and seed, with the command line that repeats it.
+# Every command records its start: a start without a result, a lane that never reached
+# its end, and a fuzz target that leaves no result (it could not start, or its lane died)
+# are failures too.
 # --fuzz-build and --release take builds made elsewhere instead of building (--release
 # holds Sorvelin.vst3 and bin/soakinstances); --hostrun takes a host run binary of a
 # sanitizer build (without it, a soak that builds builds one, and one given both builds
@@ -35,17 +40,21 @@
 # script on broken stand-ins and checks that it fails and names them.
 #
 # Parallel lanes follow the processors and the available memory as in ./test.sh (one per
-# 2 GiB, each fuzz process may hold 2 GiB); SORVELIN_JOBS sets them instead. With three or
-# more, a quarter of them (at least one) run the host, one the instances, the rest the fuzz
-# targets, all for the whole time; with two, the fuzz targets run for the whole time beside
-# the host and then the instances; with one, the three run one after another.
+# 2 GiB, each fuzz process may hold 2 GiB); SORVELIN_JOBS sets them instead. With four or
+# more, a quarter of them (at least one) run the host, one the instances, one the host run,
+# the rest the fuzz targets, all for the whole time; with three, the fuzz targets and the
+# independent host run for the whole time beside a lane of the instances for the first
+# half and the scripted host run for the second; with two, the fuzz targets run for the
+# whole time beside the host, the instances and the host run, a third of the time each;
+# with one, the four run one after another, a quarter each. Without a host run its time
+# goes to the others.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/setup/packages.sh
 
 usage() {
   echo "usage: tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N] [--fuzz-build DIR]" \
-    "[--targets FILE] [--release DIR] [--hostrun FILE] [--out DIR]" >&2
+    "[--targets FILE] [--release DIR] [--hostrun FILE] [--hostrun-margin S] [--out DIR]" >&2
   exit 2
 }
 seconds=$((30 * 60))
@@ -55,6 +64,7 @@ fuzzbuild=""
 targets_file=""
 release=""
 hostrun=""
+hostrun_margin=8
 soak=build/soak
 number() { [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "soak: $1 takes a whole positive number" >&2; usage; }; }
 while [ $# -gt 0 ]; do
@@ -67,6 +77,7 @@ while [ $# -gt 0 ]; do
     --targets) [ $# -ge 2 ] || usage; targets_file=$2; shift 2 ;;
     --release) [ $# -ge 2 ] || usage; release=$2; shift 2 ;;
     --hostrun) [ $# -ge 2 ] || usage; hostrun=$2; shift 2 ;;
+    --hostrun-margin) [[ "${2:-}" =~ ^[0-9]+$ ]] || usage; hostrun_margin=$2; shift 2 ;;
     --out) [ $# -ge 2 ] || usage; soak=$2; shift 2 ;;
     *) usage ;;
   esac
@@ -153,49 +164,93 @@ deadline=$((start + seconds))
 mapfile -t targets < <(grep -v '^$' "$targets_file")
 [ "${#targets[@]}" -gt 0 ] || { echo "soak: no fuzz targets in $targets_file" >&2; exit 1; }
 rounds=20
+entries=(vst3 vst2 aax)
 
-# The lanes at once never exceed the jobs the memory allows. Each lane gets its own end:
-# "<start> <end>" in seconds of this shell's clock.
-if [ "$jobs" -ge 3 ]; then
+# The lanes at once never exceed the jobs the memory allows. Each kind of work gets a window
+# of the run, "<kind>_start" to "<kind>_end" in seconds of this shell's clock; work that
+# shares a lane follows one window after another.
+hostjobs=1 fuzzjobs=1
+if [ "$jobs" -ge 4 ]; then
   hostjobs=$((jobs / 4 > 0 ? jobs / 4 : 1))
   fuzzjobs=$((jobs - hostjobs - 1))
-  # The host run has a lane of its own where a fuzz lane can be spared, else it follows
-  # the instances.
-  runlane=0
-  if [ -n "$hostrun" ] && [ "$fuzzjobs" -ge 2 ]; then
-    fuzzjobs=$((fuzzjobs - 1))
-    runlane=1
+  [ -n "$hostrun" ] && fuzzjobs=$((fuzzjobs - 1))
+  fuzz_start=$start fuzz_end=$deadline host_start=$start host_end=$deadline
+  instances_start=$start instances_end=$deadline hostrun_start=$start hostrun_end=$deadline
+  arrangement="$jobs lanes at once: $fuzzjobs fuzz, $hostjobs host, 1 instances$([ -n "$hostrun" ] && echo ", 1 host run" || true)"
+elif [ "$jobs" -eq 3 ]; then
+  fuzz_start=$start fuzz_end=$deadline host_start=$start host_end=$deadline instances_start=$start
+  if [ -n "$hostrun" ]; then
+    instances_end=$((start + seconds / 2)) hostrun_start=$instances_end hostrun_end=$deadline
+    arrangement="3 lanes at once: 1 fuzz, 1 host, 1 instances then host run"
+  else
+    instances_end=$deadline
+    arrangement="3 lanes at once: 1 fuzz, 1 host, 1 instances"
   fi
-  fuzz_end=$deadline host_end=$deadline instances_start=$start
-  arrangement="$jobs lanes at once: $fuzzjobs fuzz, $hostjobs host, 1 instances$([ "$runlane" = 1 ] && echo ", 1 host run" || true)"
 elif [ "$jobs" -eq 2 ]; then
-  hostjobs=1 fuzzjobs=1
-  fuzz_end=$deadline host_end=$((start + seconds / 2)) instances_start=$host_end
-  arrangement="2 lanes at once: 1 fuzz for the whole time; 1 host, then the instances"
+  fuzz_start=$start fuzz_end=$deadline host_start=$start
+  if [ -n "$hostrun" ]; then
+    host_end=$((start + seconds / 3)) instances_start=$host_end instances_end=$((start + 2 * seconds / 3))
+    hostrun_start=$instances_end hostrun_end=$deadline
+    arrangement="2 lanes at once: 1 fuzz for the whole time; 1 host, then the instances, then the host run"
+  else
+    host_end=$((start + seconds / 2)) instances_start=$host_end instances_end=$deadline
+    arrangement="2 lanes at once: 1 fuzz for the whole time; 1 host, then the instances"
+  fi
 else
-  hostjobs=1 fuzzjobs=1
-  fuzz_end=$((start + seconds / 3)) host_end=$((start + 2 * seconds / 3)) instances_start=$host_end
-  arrangement="1 lane at a time: fuzz, then host, then the instances"
+  parts=3
+  [ -n "$hostrun" ] && parts=4
+  fuzz_start=$start fuzz_end=$((start + seconds / parts)) host_start=$fuzz_end host_end=$((start + 2 * seconds / parts))
+  instances_start=$host_end instances_end=$((start + 3 * seconds / parts))
+  hostrun_start=$instances_end hostrun_end=$deadline
+  [ -n "$hostrun" ] || instances_end=$deadline
+  arrangement="1 lane at a time: fuzz, then host, then the instances$([ -n "$hostrun" ] && echo ", then the host run" || true)"
 fi
-fuzz_seconds=$((fuzz_end - start))
+fuzz_seconds=$((fuzz_end - fuzz_start))
 # Equal shares: each fuzz lane runs its targets one after another within its time.
 per_lane=$(((${#targets[@]} + fuzzjobs - 1) / fuzzjobs))
 share=$((fuzz_seconds / per_lane > 0 ? fuzz_seconds / per_lane : 1))
-echo "== [$(date +%H:%M:%S)] soaking for $seconds s ($arrangement); ${#targets[@]} fuzz targets, ${share} s each;" \
-  "logs in $logs"
 
-# Seconds a command started now may run: to its lane's end plus the grace (at least 1).
+# The host run: an equal share of its window an entry, paced at twice real time, with the
+# audio its share leaves after the margin (start-up, editor, teardown).
+hostrun_pace=2
+hostrun_share=0
+hostrun_plan="not run (no host run binary given or built)"
+if [ -n "$hostrun" ]; then
+  hostrun_share=$(((hostrun_end - hostrun_start) / ${#entries[@]}))
+  if [ "$hostrun_share" -le "$hostrun_margin" ]; then
+    hostrun_plan="not run: the run is too short for it (its window gives ${hostrun_share} s an entry; an entry needs more than the margin of ${hostrun_margin} s)"
+    hostrun=""
+  else
+    hostrun_plan="$hostrun_share s an entry, about $(((hostrun_share - hostrun_margin) * hostrun_pace)) s of audio at 512 frames"
+  fi
+fi
+echo "== [$(date +%H:%M:%S)] soaking for $seconds s ($arrangement); ${#targets[@]} fuzz targets, ${share} s each;" \
+  "host run: $hostrun_plan; logs in $logs"
+
+# Seconds a command started now may run: to its window's end plus the grace (at least 1).
 allowed() {
   local left=$(($1 + grace - SECONDS))
   echo $((left > 0 ? left : 1))
 }
 # Runs a command with a hard bound; the bound's stop is status 124 (137 after the kill).
+kill_after=10
 bounded() {
   local limit=$1
   shift
-  timeout --kill-after=10 "$limit" "$@"
+  timeout --kill-after=$kill_after "$limit" "$@"
 }
 timed_out() { [ "$1" -eq 124 ] || [ "$1" -eq 137 ]; }
+
+# Every command writes "<what>\t<command that repeats it>" to its lane's start file before
+# it runs and its result after; a lane writes its done file when it ends. A start without
+# a result, or a lane without its done file, is a failure: the lane died under it.
+started() {
+  local lane=$1 what=$2
+  shift 2
+  printf '%s\t%s\n' "$what" "$(printf '%q ' "$@")" >>"$logs/starts.$lane"
+}
+lane_done() { echo "$2" >"$logs/lane.$1.done"; }
+lane_names=()
 
 lanes=()
 stop_lanes() {
@@ -207,7 +262,7 @@ trap 'stop_lanes; exit 130' INT TERM
 # One fuzz target: "<target> <executions> <status> [<kept input>]" on the lane's result
 # file, whatever happened to the target.
 fuzz_target() {
-  local binary=$1 seeds=$2 out=$3 name corpus artifacts log status=0 kind=ok input="" runs=""
+  local lane=$1 binary=$2 seeds=$3 out=$4 name corpus artifacts log status=0 kind=ok input="" runs=""
   name=$(basename "$binary")
   corpus=$soak/corpus/$name
   artifacts=$findings/fuzz/$name/
@@ -215,9 +270,10 @@ fuzz_target() {
   mkdir -p "$corpus" "$artifacts"
   local dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
-  bounded "$(allowed "$fuzz_end")" "$binary" -seed=0 -max_total_time="$share" -timeout=60 -rss_limit_mb=2048 \
-    -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" "${dirs[@]}" \
-    </dev/null >"$log" 2>&1 || status=$?
+  local command=("$binary" -seed=0 -max_total_time="$share" -timeout=60 -rss_limit_mb=2048 -malloc_limit_mb=2048
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" "${dirs[@]}")
+  started "$lane" "fuzz $name" "${command[@]}"
+  bounded "$(allowed "$fuzz_end")" "${command[@]}" </dev/null >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tr -d '#' | sort -n | tail -1 || true)
   if [ "$status" -ne 0 ]; then
@@ -241,15 +297,15 @@ fuzz_lane() {
   local lane=$1 i binary seeds
   for ((i = lane; i < ${#targets[@]}; i += fuzzjobs)); do
     IFS=$'\t' read -r binary seeds <<<"${targets[$i]}"
-    fuzz_target "$binary" "$seeds" "$logs/fuzz.results.$lane"
+    fuzz_target "fuzz-$lane" "$binary" "$seeds" "$logs/fuzz.results.$lane"
   done
+  lane_done "fuzz-$lane" "its targets"
 }
 
 # One host command: "<command> <format> <seed> <rounds> <status>" on the lane's result file;
 # a failure keeps its log and the command line that repeats it.
 host_command() {
-  local out=$1 what=$2 format=$3 seed=$4 log status=0 n=0
-  shift 4
+  local lane=$1 out=$2 what=$3 format=$4 seed=$5 log status=0 n=0
   log=$logs/host/$what-$format-$seed.log
   local args=()
   [ "$format" = vst2 ] && args=(--format vst2)
@@ -262,6 +318,7 @@ host_command() {
     command=("$plughost" state-roundtrip "$target" "${args[@]}" --rounds "$rounds" --seed "$seed" --check-audio)
     n=$rounds
   fi
+  started "$lane" "host $what $format seed $seed" "${command[@]}"
   bounded "$(allowed "$host_end")" "${command[@]}" </dev/null >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     mkdir -p "$findings/host"
@@ -272,60 +329,81 @@ host_command() {
 }
 host_lane() {
   set +e
-  local lane=$1 seed what format
+  local lane=$1 seed what format last=none
   for ((seed = lane + 1; SECONDS < host_end; seed += hostjobs)); do
     for what in stress state-roundtrip; do
       for format in vst3 vst2; do
-        [ "$SECONDS" -lt "$host_end" ] || return 0
-        host_command "$logs/host.results.$lane" "$what" "$format" "$seed"
+        if [ "$SECONDS" -ge "$host_end" ]; then
+          lane_done "host-$lane" "$last"
+          return 0
+        fi
+        host_command "host-$lane" "$logs/host.results.$lane" "$what" "$format" "$seed"
+        last="seed $seed"
       done
     done
   done
+  lane_done "host-$lane" "$last"
 }
 
-# Each entry for 5 minutes of audio, unpaced: "<format> <status>" on the lane's result file.
+# Each entry for its share of the window: "<format> <status> <audio seconds>" on the
+# lane's result file; a failure keeps its log and the command line that repeats it.
 hostrun_lane() {
   set +e
-  local format status
   [ -n "$hostrun" ] || return 0
-  for format in vst3 vst2 aax; do
+  local k format status audio entry_end
+  for k in "${!entries[@]}"; do
+    format=${entries[$k]}
+    entry_end=$((hostrun_start + (k + 1) * hostrun_share))
+    audio=$(((entry_end - SECONDS - hostrun_margin) * hostrun_pace))
+    if [ "$audio" -lt 1 ]; then
+      # An earlier lane's overrun took the share; that overrun is a failure of its own.
+      echo "$format skipped 0" >>"$logs/hostrun.results"
+      continue
+    fi
+    local command=(tools/testing/own_x_server.sh "$hostrun" --format "$format" --block 512 --seconds "$audio"
+      --speed "$hostrun_pace")
+    started hostrun "hostrun $format" "${command[@]}"
     status=0
-    bounded 1800 tools/testing/own_x_server.sh "$hostrun" --format "$format" --block 512 --seconds 300 --speed 0 \
-      </dev/null >"$logs/hostrun-$format.log" 2>&1 || status=$?
-    echo "$format $status" >>"$logs/hostrun.results"
+    bounded "$(allowed "$entry_end")" "${command[@]}" </dev/null >"$logs/hostrun-$format.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
       mkdir -p "$findings"
       cp "$logs/hostrun-$format.log" "$findings/hostrun-$format.log"
+      printf '%q ' "${command[@]}" >"$findings/hostrun-$format.command"
     fi
+    echo "$format $status $audio" >>"$logs/hostrun.results"
   done
+  lane_done hostrun "its entries"
 }
 
 instances_lane() {
   set +e
   local status=0
-  # The driver stops making instances at the run's end; the bound stops a hung one.
-  local left=$((deadline - SECONDS))
+  # The driver stops making instances at its window's end; the bound stops a hung one.
+  local left=$((instances_end - SECONDS))
   [ "$left" -gt 0 ] || left=1
-  bounded "$(allowed "$deadline")" tools/testing/own_x_server.sh "$release/bin/soakinstances" \
-    --instances "$instances" --editor-every 10 --seconds "$left" "$library" \
-    </dev/null >"$logs/instances.log" 2>&1 || status=$?
+  local command=(tools/testing/own_x_server.sh "$release/bin/soakinstances" --instances "$instances" --editor-every 10
+    --seconds "$left" "$library")
+  started instances "instances" "${command[@]}"
+  bounded "$(allowed "$instances_end")" "${command[@]}" </dev/null >"$logs/instances.log" 2>&1 || status=$?
   echo "$status" >"$logs/instances.status"
   if [ "$status" -ne 0 ]; then
     mkdir -p "$findings"
     cp "$logs/instances.log" "$findings/instances.log"
   fi
+  lane_done instances "the driver"
 }
 
 # Each lane in a process group of its own, so that an interruption stops what it started.
+for ((k = 0; k < fuzzjobs; ++k)); do lane_names+=("fuzz-$k"); done
+for ((k = 0; k < hostjobs; ++k)); do lane_names+=("host-$k"); done
+lane_names+=(instances)
+[ -n "$hostrun" ] && lane_names+=(hostrun)
 set -m
-if [ "$jobs" -ge 3 ]; then
-  if [ "$runlane" = 1 ]; then
-    instances_lane &
-    lanes+=($!)
+if [ "$jobs" -ge 4 ]; then
+  instances_lane &
+  lanes+=($!)
+  if [ -n "$hostrun" ]; then
     hostrun_lane &
-    lanes+=($!)
-  else
-    { instances_lane; hostrun_lane; } &
     lanes+=($!)
   fi
   for ((k = 0; k < hostjobs; ++k)); do
@@ -336,6 +414,13 @@ if [ "$jobs" -ge 3 ]; then
     fuzz_lane "$k" &
     lanes+=($!)
   done
+elif [ "$jobs" -eq 3 ]; then
+  { instances_lane; hostrun_lane; } &
+  lanes+=($!)
+  host_lane 0 &
+  lanes+=($!)
+  fuzz_lane 0 &
+  lanes+=($!)
 elif [ "$jobs" -eq 2 ]; then
   fuzz_lane 0 &
   lanes+=($!)
@@ -349,7 +434,6 @@ set +m
 for pid in "${lanes[@]}"; do wait "$pid" || true; done
 trap - INT TERM
 elapsed=$((SECONDS - start))
-
 # ---- Summary ------------------------------------------------------------------------------
 
 failures=()
@@ -359,7 +443,8 @@ summary=$logs/summary.txt
 
   cat "$logs"/fuzz.results.* 2>/dev/null | sort >"$logs/fuzz.results" || true
   total=$(awk '{ s += $2 } END { print s + 0 }' "$logs/fuzz.results")
-  echo "-- fuzz: $(wc -l <"$logs/fuzz.results") of ${#targets[@]} targets ran, $share s each, $total executions" \
+  ran=$(awk '$3 != "could-not-start"' "$logs/fuzz.results" | wc -l)
+  echo "-- fuzz: $ran of ${#targets[@]} targets ran, up to $share s each, $total executions" \
     "(corpus in $soak/corpus)"
   while read -r name runs kind input; do
     printf '   %-40s %12s  %s\n' "$name" "$runs" "$kind${input:+ $input}"
@@ -416,16 +501,45 @@ summary=$logs/summary.txt
     failures+=("instances: $why, log $logs/instances.log")
   fi
 
-  echo "-- scripted host run (5 min of audio an entry, 512 frames):"
-  [ -n "$hostrun" ] || echo "   not run (no host run binary given or built)"
-  while read -r format status; do
-    awk -v f="$format" -v s="$status" '{ v[$1] = $2 }
-      END { printf "   %s: status %s, %d blocks, %d automation points, %d MIDI events, %d editor openings, %d preset loads, %d state loads; waits %d, retries %d, allocations %d, frees %d, off-thread %d, unmarked dry blocks %d\n",
-        f, s, v["blocks"], v["automation_points"], v["midi_events"], v["editor_openings"], v["preset_loads"], v["state_loads"],
+  echo "-- scripted host run (512 frames, paced at $hostrun_pace times real time):"
+  [ -n "$hostrun" ] || echo "   $hostrun_plan"
+  while read -r format status audio; do
+    if [ "$status" = skipped ]; then
+      echo "   $format: not run, no time left in its share"
+      failures+=("hostrun $format: not run, an earlier overrun took its share")
+      continue
+    fi
+    awk -v f="$format" -v s="$status" -v a="$audio" '{ v[$1] = $2 }
+      END { printf "   %s: status %s, %d s of audio, %d blocks, %d automation points, %d MIDI events, %d editor openings, %d preset loads, %d state loads; waits %d, retries %d, allocations %d, frees %d, off-thread %d, unmarked dry blocks %d\n",
+        f, s, a, v["blocks"], v["automation_points"], v["midi_events"], v["editor_openings"], v["preset_loads"], v["state_loads"],
         v["guard_waits"], v["guard_retries"], v["guard_allocations"], v["guard_frees"], v["guard_off_thread_acquisitions"],
         v["guard_dry_blocks_unmarked"] }' "$logs/hostrun-$format.log"
-    [ "$status" = 0 ] || failures+=("hostrun $format: status $status, log $findings/hostrun-$format.log")
+    [ "$status" = 0 ] && continue
+    why="status $status"
+    timed_out "$status" && why="timed out (still running $grace s after its share's end)"
+    failures+=("hostrun $format: $why; log $findings/hostrun-$format.log; repeat with $(cat "$findings/hostrun-$format.command")")
   done < <(cat "$logs/hostrun.results" 2>/dev/null || true)
+
+  # What a lane started and never finished: the lane died under it.
+  for lane in "${lane_names[@]}"; do
+    results=""
+    case $lane in
+      fuzz-*) results=$logs/fuzz.results.${lane#fuzz-} ;;
+      host-*) results=$logs/host.results.${lane#host-} ;;
+    esac
+    count=0
+    [ -n "$results" ] && [ -f "$results" ] && count=$(wc -l <"$results")
+    [ "$lane" = hostrun ] && count=$(awk '$2 != "skipped"' "$logs/hostrun.results" 2>/dev/null | wc -l)
+    [ "$lane" = instances ] && [ -f "$logs/instances.status" ] && count=1
+    n=0
+    if [ -f "$logs/starts.$lane" ]; then
+      while IFS=$'\t' read -r what command; do
+        n=$((n + 1))
+        [ "$n" -gt "$count" ] && failures+=("$what: started, left no result; repeat with $command")
+      done <"$logs/starts.$lane"
+    fi
+    [ -f "$logs/lane.$lane.done" ] || failures+=("lane $lane: died part-way, after $count results")
+  done
 
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== ${#failures[@]} failed"

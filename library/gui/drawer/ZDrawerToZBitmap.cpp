@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/drawer/ZBlendOp.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/styles/ZStyle.h"
@@ -99,6 +100,14 @@ void ZDrawerToZBitmap::SetClipRect(const ZRect& rect) {
 
 void ZDrawerToZBitmap::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor color,
                                  int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kOutline;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::Rectangle", [&] {
     if (!HasDrawableTarget()) return;
     const ZRect r = ZRect(left, top, right, bottom).Ordered();
@@ -111,6 +120,14 @@ void ZDrawerToZBitmap::Rectangle(int32_t left, int32_t top, int32_t right, int32
 
 void ZDrawerToZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor color,
                                      int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kFill;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillRectangle", [&] {
     if (!HasDrawableTarget()) return;
     const ZRect r = ZRect(left, top, right, bottom).Ordered();
@@ -129,6 +146,14 @@ void ZDrawerToZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, i
 
 void ZDrawerToZBitmap::FillRectangleGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor from,
                                              ZColor to, int32_t direction, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kGradient;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.color = from.alpha < to.alpha ? from : to;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillRectangleGradient", [&] {
     if (blendOp < 1 || blendOp > 26) return;
     const ZRect r = ZRect(left, top, right, bottom).Ordered();
@@ -155,6 +180,16 @@ void ZDrawerToZBitmap::FillRectangleGradient(int32_t left, int32_t top, int32_t 
 void ZDrawerToZBitmap::PatBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                               int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                               uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kPattern;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::PatBlt", [&] {
     if (!HasDrawableTarget() || !source || source->Width < 1 || source->Height < 1) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {
@@ -167,6 +202,17 @@ void ZDrawerToZBitmap::PatBlt(int32_t left, int32_t top, int32_t right, int32_t 
 
 void ZDrawerToZBitmap::BitBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source, int32_t sx,
                               int32_t sy, uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kBlit;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.source = ZDrawerOperation::Box(sx, sy, int64_t(sx) + o.bounds.right - o.bounds.left,
+                                     int64_t(sy) + o.bounds.bottom - o.bounds.top);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::BitBlt", [&] {
     if (!HasDrawableTarget() || !source) return;
     if (blendOp == 12) {
@@ -187,6 +233,14 @@ void ZDrawerToZBitmap::BitBlt(ZRect rect, ZBitmap* source, ZPoint origin, uint8_
 
 void ZDrawerToZBitmap::AlphaMask(int32_t left, int32_t top, int32_t right, int32_t bottom, ZAlphaMask* mask,
                                  int32_t mx, int32_t my, ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kMask;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::AlphaMask", [&] {
     if (!HasDrawableTarget() || !mask || !mask->Mask) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {

@@ -4,6 +4,7 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZGraphColors.h"
 
@@ -57,6 +58,13 @@ void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(ZPointListF& upper, const ZP
 }
 
 void ZDrawerToZBitmap::SetPixel(ZPoint point, ZColor color) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kPixel;
+    o.bounds = ZDrawerOperation::Box(point.x, point.y, point.x, point.y);
+    o.color = color;
+    return o;
+  });
   if (!HasDrawableTarget() || !Target->ClipRect.Contains(point.x, point.y)) return;
   *Target->PixelAt(point.x, point.y) = color.GetValue();
 }

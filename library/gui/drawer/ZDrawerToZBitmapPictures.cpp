@@ -5,6 +5,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/drawer/ZBlendOp.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/graphics/ZBitmap.h"
 
 namespace {
@@ -20,6 +21,17 @@ bool HasPixels(const ZBitmap* source) {
 void ZDrawerToZBitmap::StretchBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                   int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                   uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kStretch;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.destination = o.bounds;
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::StretchBlt", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {
@@ -33,6 +45,17 @@ void ZDrawerToZBitmap::StretchBlt(int32_t left, int32_t top, int32_t right, int3
 void ZDrawerToZBitmap::StretchBltH(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                    int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                    uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kStretch;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.destination = o.bounds;
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltH", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {
@@ -46,6 +69,17 @@ void ZDrawerToZBitmap::StretchBltH(int32_t left, int32_t top, int32_t right, int
 void ZDrawerToZBitmap::StretchBltV(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                    int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                    uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kStretch;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.destination = o.bounds;
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltV", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {
@@ -59,6 +93,20 @@ void ZDrawerToZBitmap::StretchBltV(int32_t left, int32_t top, int32_t right, int
 void ZDrawerToZBitmap::RotatedBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                   int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                   float angle, uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kRotated;
+    o.destination = ZDrawerOperation::Box(left, top, right, bottom);
+    // The turned square's corners reach beyond it by up to (sqrt 2 - 1) / 2 of its side.
+    const int64_t side = std::max(o.destination.Width(), o.destination.Height());
+    o.bounds = ZDrawerOperation::Box(o.destination.left, o.destination.top, o.destination.right,
+                                     o.destination.bottom, side / 4 + 2);
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::RotatedBlt", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {
@@ -72,6 +120,17 @@ void ZDrawerToZBitmap::RotatedBlt(int32_t left, int32_t top, int32_t right, int3
 void ZDrawerToZBitmap::StretchBltArc(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                                      int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                      double angle1, double angle2, uint8_t opacity, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kArc;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.destination = o.bounds;
+    o.source = ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+    o.picture = source;
+    o.opacity = opacity;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::StretchBltArc", [&] {
     if (!HasDrawableTarget() || !HasPixels(source)) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {

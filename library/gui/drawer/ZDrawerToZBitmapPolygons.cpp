@@ -5,6 +5,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/drawer/ZBlendOp.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/graphics/ZBitmap.h"
 
 #include <cmath>
@@ -43,9 +44,32 @@ void Fill(ZBitmap* target, ZPolygonEdgeList& fill, ZColor color, int32_t blendOp
   });
 }
 
+// The bounding box of the points moved by the offset, a pixel around.
+template <class List>
+ZRect PointsBox(const List& points, ZPoint offset) {
+  if (points.Count() <= 0) return ZRect();
+  double l = points[0].x, t = points[0].y, r = l, b = t;
+  for (int32_t i = 1; i < points.Count(); ++i) {
+    l = std::min(l, double(points[i].x));
+    t = std::min(t, double(points[i].y));
+    r = std::max(r, double(points[i].x));
+    b = std::max(b, double(points[i].y));
+  }
+  return ZDrawerOperation::Box(Truncated(l) + offset.x, Truncated(t) + offset.y, Truncated(r) + offset.x,
+                               Truncated(b) + offset.y, 2);
+}
+
 } // namespace
 
 void ZDrawerToZBitmap::FillPolygon(const ZPointList& points, ZColor color, int32_t blendOp, ZPoint offset) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kPolygon;
+    o.bounds = PointsBox(points, offset);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
     edges_.Forget();
@@ -60,6 +84,14 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointList& points, ZColor color, int32
 }
 
 void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int32_t blendOp, ZPoint offset) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kPolygon;
+    o.bounds = PointsBox(points, offset);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
     edges_.Forget();
@@ -75,6 +107,15 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int3
 
 void ZDrawerToZBitmap::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                     ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kTriangle;
+    o.bounds = ZDrawerOperation::Box(std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}),
+                                     std::max({y1, y2, y3}), 1);
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillTriangle", [&] {
     if (!HasDrawableTarget()) return;
     const ZPoint corners[3] = {ZPoint(ToFillX(x1), ToFillY(y1)), ZPoint(ToFillX(x2), ToFillY(y2)),

@@ -5,6 +5,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/drawer/ZBlendOp.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/graphics/ZBitmap.h"
 
 #include <algorithm>
@@ -18,6 +19,15 @@ constexpr int32_t kMaxDiscRadius = 46339;    // (r + 1)^2 within int32
 
 void ZDrawerToZBitmap::RoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerSize,
                                       ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kRoundedOutline;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.radius = cornerSize;
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::RoundRectangle", [&] {
     if (!HasDrawableTarget()) return;
     const ZRect r = ZRect(left, top, right, bottom).Ordered();
@@ -32,6 +42,15 @@ void ZDrawerToZBitmap::RoundRectangle(int32_t left, int32_t top, int32_t right, 
 
 void ZDrawerToZBitmap::FillRoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerSize,
                                           ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kRoundedFill;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.radius = cornerSize;
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillRoundRectangle", [&] {
     if (!HasDrawableTarget()) return;
     const ZRect r = ZRect(left, top, right, bottom).Ordered();
@@ -45,6 +64,16 @@ void ZDrawerToZBitmap::FillRoundRectangle(int32_t left, int32_t top, int32_t rig
 }
 
 void ZDrawerToZBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kCircleOutline;
+    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                                     int64_t(cy) + radius, 1);
+    o.radius = radius;
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::Circle", [&] {
     if (!HasDrawableTarget()) return;
     const ZPoint centre(cx, cy);
@@ -57,6 +86,16 @@ void ZDrawerToZBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, ZColor col
 }
 
 void ZDrawerToZBitmap::FillCircle(int32_t cx, int32_t cy, int32_t radius, ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kDisc;
+    o.bounds = ZDrawerOperation::Box(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                                     int64_t(cy) + radius, 1);
+    o.radius = radius;
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::FillCircle", [&] {
     if (!HasDrawableTarget()) return;
     const ZPoint centre(cx, cy);

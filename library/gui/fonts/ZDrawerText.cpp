@@ -2,6 +2,7 @@
 // and the bitmap drawer's operation behind it.
 #include "library/core/string/ZException.h"
 #include "library/gui/drawer/ZBlendOp.h"
+#include "library/gui/drawer/ZDrawerObserver.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/fonts/ZSaturate.h"
@@ -28,6 +29,17 @@ void ZDrawer::AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t rig
 
 void ZDrawerToZBitmap::DrawAlignedText(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                        const ZString* text, uint8_t flags, ZColor color, int32_t blendOp) {
+  const ZObservedDrawing observed(Target, [&] {
+    ZDrawerOperation o;
+    o.kind = ZDrawerOperation::Kind::kText;
+    o.bounds = ZDrawerOperation::Box(left, top, right, bottom);
+    o.text = text;
+    o.font = font;
+    o.flags = flags;
+    o.color = color;
+    o.blendOp = blendOp;
+    return o;
+  });
   ZGuardVoid("ZDrawerToZBitmap::AlignedTextOut", [&] {
     if (!font || !font->Face || !text || !HasDrawableTarget()) return;
     ZVisitBlendOp(blendOp, [&](auto tag) {

@@ -23,6 +23,8 @@
 namespace {
 
 std::atomic<int> gAvailable{-1};
+// The renderer's answer, asked once: -1 not yet, 0 software, 1 hardware.
+std::atomic<int> gHardware{-1};
 std::atomic<ZDrawerOpenGL::RendererQuery> gRendererQuery{&ZGLXLayer::QueryRenderer};
 
 [[noreturn]] void Fail(const char* text) {
@@ -44,19 +46,35 @@ int32_t FrameBufferSide(int32_t v, bool nonPowerOfTwo) {
 bool ZDrawerOpenGL::IsAvailable() {
   int v = gAvailable.load(std::memory_order_acquire);
   if (v < 0) {
-    v = IsHardwareRenderer(gRendererQuery.load(std::memory_order_acquire)()) ? 1 : 0;
+    v = DrawsInHardware() ? 1 : 0;
     int expected = -1;
     if (!gAvailable.compare_exchange_strong(expected, v)) v = expected;
   }
   return v == 1;
 }
 
+bool ZDrawerOpenGL::DrawsInHardware() {
+  int v = gHardware.load(std::memory_order_acquire);
+  if (v < 0) {
+    v = IsHardwareRenderer(gRendererQuery.load(std::memory_order_acquire)()) ? 1 : 0;
+    int expected = -1;
+    if (!gHardware.compare_exchange_strong(expected, v)) v = expected;
+  }
+  return v == 1;
+}
+
 void ZDrawerOpenGL::SetAvailable(bool on) { gAvailable.store(on ? 1 : 0, std::memory_order_release); }
 
-void ZDrawerOpenGL::ResetAvailability() { gAvailable.store(-1, std::memory_order_release); }
+void ZDrawerOpenGL::ResetAvailability() {
+  gHardware.store(-1, std::memory_order_release);
+  gAvailable.store(-1, std::memory_order_release);
+}
 
 ZDrawerOpenGL::RendererQuery ZDrawerOpenGL::SetRendererQuery(RendererQuery query) {
-  return gRendererQuery.exchange(query ? query : &ZGLXLayer::QueryRenderer, std::memory_order_acq_rel);
+  const RendererQuery previous =
+      gRendererQuery.exchange(query ? query : &ZGLXLayer::QueryRenderer, std::memory_order_acq_rel);
+  gHardware.store(-1, std::memory_order_release);
+  return previous;
 }
 
 bool ZDrawerOpenGL::IsHardwareRenderer(const ZGLXRendererInfo& info) {
@@ -121,6 +139,7 @@ bool ZDrawerOpenGL::CreateContext(uint64_t window) {
     }
     state.windowContexts.fetch_add(1, std::memory_order_relaxed);
     swappedWidth_ = swappedHeight_ = -1;
+    swapAtNewSize_ = !DrawsInHardware();
     return true;
   } catch (const ZException& e) {
     error_ = e.GetMessage();
@@ -146,9 +165,17 @@ void ZDrawerOpenGL::ReleaseFrameBuffer() {
 void ZDrawerOpenGL::DestroyContext() {
   deviceWidth_ = deviceHeight_ = 0;
   lineStripCount_ = 0;
-  if (context_ && (frameBuffer_ || frameTexture_) && ZGLXLayer::MakeCurrent(window_, context_)) {
-    ReleaseFrameBuffer();
-    while (glGetError() != GL_NO_ERROR) {
+  if (context_ && (frameBuffer_ || frameTexture_)) {
+    if (ZGLXLayer::MakeCurrent(window_, context_)) {
+      ReleaseFrameBuffer();
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    } else if (frameTexture_) {
+      // A refused context: the frame buffer goes with it, but its texture belongs to the
+      // shared objects, deleted the next time any context is current.
+      ZOpenGLState& state = ZOpenGLState::Get();
+      ZScopedLock hold(state.textureLock);
+      state.nameQueue.push_back(frameTexture_);
     }
   }
   frameBuffer_ = frameTexture_ = 0;
@@ -161,13 +188,23 @@ void ZDrawerOpenGL::DestroyContext() {
   window_ = 0;
 }
 
-void ZDrawerOpenGL::SetUp(ZControl* windowControl) {
+bool ZDrawerOpenGL::MakeCurrent() {
+  if (!context_) return false;
+  if (ZGLXLayer::MakeCurrent(window_, context_)) return true;
+  error_ = ZString("Error activating OpenGL context. ");
+  error_.Append(ZString(ZGLXLayer::LastErrorText().c_str()));
+  return false;
+}
+
+bool ZDrawerOpenGL::SetUp(ZControl* windowControl) {
   windowControl_ = windowControl;
-  if (!context_) return;
+  if (!MakeCurrent()) return false;
   ZGuardReportVoid("ZDrawerOpenGL::SetUp", [&] {
     ZOpenGLState& state = ZOpenGLState::Get();
-    ZGLXLayer::MakeCurrent(window_, context_);
     state.DeletePendingTextures();
+    // A swap that waits for the display's refresh would hold the GUI thread, which the
+    // host and every other editor share, once per window and frame.
+    ZGLXLayer::SetSwapInterval(window_, 0);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     state.maxTextureSize = maxSize;
@@ -198,6 +235,7 @@ void ZDrawerOpenGL::SetUp(ZControl* windowControl) {
     ZGLXLayer::MakeCurrent(0, nullptr);
   });
   if (!frameBuffer_ && windowControl_) windowControl_->SetFlag(kFlagFullRepaint, true);
+  return true;
 }
 
 int32_t ZDrawerOpenGL::UpdateFrameBuffer() {
@@ -223,10 +261,9 @@ int32_t ZDrawerOpenGL::UpdateFrameBuffer() {
   return 0;
 }
 
-void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, double scaleY) {
-  if (!context_) return;
+bool ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, double scaleY) {
+  if (!MakeCurrent()) return false;
   ZOpenGLState& state = ZOpenGLState::Get();
-  ZGLXLayer::MakeCurrent(window_, context_);
   state.DeletePendingTextures();
   logicalWidth_ = width;
   logicalHeight_ = height;
@@ -235,11 +272,13 @@ void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, dou
   scaled_ = std::fabs(scaleX - 1.0) >= 1e-10 || std::fabs(scaleY - 1.0) >= 1e-10;
   deviceWidth_ = int32_t(std::lround(width * scaleX));
   deviceHeight_ = int32_t(std::lround(height * scaleY));
-  // A renderer may learn a window's size only at a swap (Mesa's software rasterizers do):
-  // the first frame at a new size (a dialog or menu laid out after its window was made, a
-  // resized editor) would be drawn at the old one and never shown whole. One swap first,
-  // of the picture already shown, makes it take the new size.
-  if (deviceWidth_ != swappedWidth_ || deviceHeight_ != swappedHeight_) {
+  // Mesa's software rasterizers learn a window's size only at a swap: the first frame at
+  // a new size (a dialog or menu laid out after its window was made, a resized editor)
+  // would be drawn at the old one and never shown whole. There one swap first, of the
+  // picture already shown, makes them take the new size. Nowhere else: a hardware
+  // driver's back buffer is undefined after a swap and new at a new size, so that swap
+  // would show garbage for a frame.
+  if (swapAtNewSize_ && (deviceWidth_ != swappedWidth_ || deviceHeight_ != swappedHeight_)) {
     ZGLXLayer::SwapBuffers(window_);
     swappedWidth_ = deviceWidth_;
     swappedHeight_ = deviceHeight_;
@@ -277,6 +316,7 @@ void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, dou
   glEnableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   clipChanged_ = false;
+  return true;
 }
 
 void ZDrawerOpenGL::EndFrame() {
@@ -314,6 +354,7 @@ void ZDrawerOpenGL::EndFrame() {
   }
   DrawVeil();
   glFlush();
+  ++framesDrawn_;
   ZGLXLayer::SwapBuffers(window_);
   ZGLXLayer::MakeCurrent(0, nullptr);
 }
@@ -340,9 +381,8 @@ void ZDrawerOpenGL::DrawVeil() {
 
 bool ZDrawerOpenGL::GetScreenShot(ZBitmap& bitmap) {
   return ZGuardReport("ZDrawerOpenGL::GetScreenShot", false, [&] {
-    if (deviceWidth_ <= 0 || deviceHeight_ <= 0) return false;
+    if (deviceWidth_ <= 0 || deviceHeight_ <= 0 || !MakeCurrent()) return false;
     bitmap.SetSize(deviceWidth_, deviceHeight_);
-    if (context_) ZGLXLayer::MakeCurrent(window_, context_);
     ZOpenGLState::Get().DeletePendingTextures();
     // The back buffer still holds the frame the swap showed.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

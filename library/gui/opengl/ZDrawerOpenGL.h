@@ -5,12 +5,11 @@
 // off-screen frame buffer that keeps the picture between frames (so only invalidated
 // parts are repainted), pictures and masks as cached textures (ZOpenGLTexture), and all
 // 48 operations of ZDrawer. The window system keeps one in every window record and asks
-// it for a context when GPU drawing is on; a false answer (ErrorText says why) makes it
-// switch the process to the software drawer.
+// it for a context when GPU drawing is on; a false answer (ErrorText says why), there or
+// at any later frame, makes it switch the window and the process to the software drawer.
 //
-//   if (!drawer.CreateContext(window)) report(drawer.GetErrorText());
-//   drawer.SetUp(rootControl);
-//   drawer.BeginFrame(width, height, 1.0, 1.0);  ... drawing ...  drawer.EndFrame();
+//   if (!drawer.CreateContext(window) || !drawer.SetUp(rootControl)) report(drawer.GetErrorText());
+//   if (drawer.BeginFrame(width, height, 1.0, 1.0)) { ... drawing ...  drawer.EndFrame(); }
 //
 // GUI thread; a context is current only between BeginFrame and EndFrame (and inside
 // SetUp and GetScreenShot). Coordinates are logical pixels, origin top left; integer
@@ -42,10 +41,13 @@ public:
   static bool IsAvailable();
   // Chooses for the process (tests choose the drawer their windows get).
   static void SetAvailable(bool on);
-  // Back to asking the server at the next query.
+  // Back to asking the server at the next query (of either).
   static void ResetAvailability();
+  // Whether the server's renderer draws in hardware (IsHardwareRenderer of the query's
+  // answer), asked once whatever SetAvailable chose.
+  static bool DrawsInHardware();
   // The question asked of the server (ZGLXLayer::QueryRenderer unless a test answers it);
-  // returns the one it replaces.
+  // returns the one it replaces. The next DrawsInHardware asks it.
   using RendererQuery = ZGLXRendererInfo (*)();
   static RendererQuery SetRendererQuery(RendererQuery query);
   // Whether a renderer draws in hardware: GLX_MESA_query_renderer's accelerated flag
@@ -65,13 +67,17 @@ public:
   bool HasContext() const { return context_ != nullptr; }
   const ZString& GetErrorText() const { return error_; }
   // After a successful CreateContext: the window's root control, the texture limits, the
-  // GL entry points and the off-screen frame buffer.
-  void SetUp(ZControl* windowControl);
+  // GL entry points, the swap interval (0) and the off-screen frame buffer. False (the
+  // error text set) when the context cannot be made current.
+  bool SetUp(ZControl* windowControl);
   // 0 no frame buffer (or it failed), 1 bound and unchanged, 2 bound and (re)sized.
   int32_t UpdateFrameBuffer();
-  void BeginFrame(int32_t width, int32_t height, double scaleX, double scaleY);
+  // False without a context or when the driver refuses it (the error text set): then
+  // nothing is drawn, and no EndFrame follows.
+  bool BeginFrame(int32_t width, int32_t height, double scaleX, double scaleY);
   void EndFrame();
-  // The last frame in device pixels, top row first, alpha 255.
+  // The last frame in device pixels, top row first, alpha 255; false without a frame or
+  // when the context is refused.
   bool GetScreenShot(ZBitmap& bitmap);
   // GUI shutdown: every texture, the shared context and the hidden window.
   static void ReleaseSharedContext();
@@ -87,6 +93,8 @@ public:
   // The rounded-corner and disc masks of radius 1 to 64 (index radius - 1).
   const ZAlphaMask& RoundCornerMask(int32_t radius) const { return cornerMasks_[radius - 1]; }
   const ZAlphaMask& DiscMask(int32_t radius) const { return discMasks_[radius - 1]; }
+  // Frames ended (EndFrame reached after a BeginFrame that succeeded).
+  int64_t FramesDrawn() const { return framesDrawn_; }
   // How often a work array had to grow (steady painting leaves it unchanged).
   int64_t WorkArrayGrowths() const { return growths_; }
 
@@ -207,6 +215,8 @@ private:
     ++growths_;
   }
   void ReleaseFrameBuffer();
+  // The window's context current on it; false with the error text set.
+  bool MakeCurrent();
 
   uint64_t window_ = 0;
   void* context_ = nullptr;
@@ -215,6 +225,8 @@ private:
   // The device size of the last frame shown (-1 before the first).
   int32_t swappedWidth_ = -1;
   int32_t swappedHeight_ = -1;
+  // The renderer learns a new size only at a swap (a software one).
+  bool swapAtNewSize_ = false;
   int32_t logicalWidth_ = 0;
   int32_t logicalHeight_ = 0;
   double scaleX_ = 1.0;
@@ -240,5 +252,6 @@ private:
   ZAlphaMask cornerMasks_[kMaskCacheSize];
   ZAlphaMask discMasks_[kMaskCacheSize];
   int64_t growths_ = 0;
+  int64_t framesDrawn_ = 0;
   ZString error_;
 };

@@ -1,12 +1,15 @@
 // The OpenGL drawer against the software drawer: one scene of operations, each drawn into
 // a window through OpenGL and into a bitmap by the software drawer, compared pixel by
 // pixel. Fills, blits, masks, text and mask-based shapes agree everywhere within 2 levels
-// per channel; anti-aliased lines, thick polylines and tessellated shapes agree within 2
-// levels away from their edges and on average within 24 levels in a one-pixel band
-// around them. Pictures drawn smaller, turned or cut to an arc are sampled differently by
-// the two (see kBlockMeans) and agree on the means of 4 x 4 pixel blocks.
+// per channel (3 where text is blended twice); anti-aliased lines, thick polylines and
+// tessellated shapes agree within 2 levels away from their edges and on average within 24
+// levels in a one-pixel band around them. Pictures drawn smaller, turned or cut to an arc
+// are sampled differently by the two (see kBlockMeans) and agree on the means of 4 x 4
+// pixel blocks. The rules the product windows' comparison derives from the software
+// drawer's operations (ZDrawerComparison.h) are checked against each operation's here.
 #include "library/gui/fonts/testing/ZFontTesting.h"
 #include "library/gui/graphics/ZGraphColors.h"
+#include "library/gui/opengl/testing/ZDrawerComparison.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,19 @@ std::vector<bool> EdgeBand(const ZBitmap& reference) {
           if (u >= 0 && v >= 0 && u < w && v < h && edge[size_t(v * w + u)]) band[size_t(y * w + x)] = true;
         }
   return band;
+}
+
+// The pixels' rules agree with the operation's: per pixel (plain, twice-blended text or
+// gradient) everywhere; some in an edge band or an enlarged picture and none on block
+// means away from edges; some on block means and none in an edge band for block means.
+void ExpectRules(Rule rule, const std::vector<ZPixelRule>& rules, const std::string& name) {
+  bool band = false, blocks = false;
+  for (ZPixelRule r : rules) {
+    band |= r == ZPixelRule::kEdgeBand || r == ZPixelRule::kEnlarged;
+    blocks |= ZDrawerAgreement::IsBlockRule(r);
+  }
+  EXPECT_EQ(band, rule == Rule::kAwayFromEdges) << name;
+  EXPECT_EQ(blocks, rule == Rule::kBlockMeans) << name;
 }
 
 ZBitmap Smooth(int32_t width, int32_t height) {
@@ -163,6 +180,10 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
     return small;
   };
   const ZString text("Sorvelin 0.75 dB, Wide stereo");
+  // Kerned pairs whose glyphs' masks overlap, in the product's label sizes.
+  const ZString kerned("Off -40 dB Jeff fj Delete AVA");
+  std::vector<std::unique_ptr<ZFont>> sizes;
+  for (double h : {-11.0, -12.0, -13.0, -16.5, -17.0, -19.0}) sizes.push_back(MakeRoboto(h));
   ZGraphColors2 graph(ZColor(255, 255, 255), ZColor(90, 200, 255, 180));
   const ZColor orange(255, 140, 20), blue(40, 90, 255, 160);
   const Operation scene[] = {
@@ -181,11 +202,14 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       // The software drawer's enlargement lands up to 7 levels below the exact bilinear
       // sample (which OpenGL gives) and aligns the end pixels rather than the centres.
       {"stretchblt double", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr,
+       kEnlargedPicture},
       {"stretchblt across", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr,
+       kEnlargedPicture},
       {"stretchblt down", Rule::kAwayFromEdges,
-       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr, 8},
+       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr,
+       kEnlargedPicture},
       // Drawn smaller, as the editor's background and knobs are below 200 %.
       {"stretchblt half", Rule::kBlockMeans,
        [&](ZDrawer& d) { d.StretchBlt(10, 10, 69, 49, &art, 0, 0, 119, 79, 255, 12); }, nullptr, kReducedBlocks},
@@ -208,6 +232,35 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
        [&](ZDrawer& d) { d.AlphaMask(30, 40, 79, 59, &ramp, 0, 0, ZColor(120, 255, 60), 1); }},
       {"text", Rule::kEverywhere,
        [&](ZDrawer& d) { d.DrawAlignedText(font.get(), 5, 50, 145, 80, &text, 0x10, ZColor(255, 255, 255), 1); }},
+      {"text on a ground", Rule::kEverywhere,
+       [&](ZDrawer& d) {
+         d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(13, 27, 36), 12);
+         d.DrawAlignedText(font.get(), 5, 50, 145, 80, &text, 0x10, ZColor(238, 155, 84), 1);
+       }},
+      {"muted text", Rule::kEverywhere,
+       [&](ZDrawer& d) { d.DrawAlignedText(font.get(), 5, 50, 145, 80, &text, 0x10, ZColor(255, 255, 255, 140), 1); }},
+      // Where two glyphs' masks overlap a pixel is blended twice (kTwiceBlendedText).
+      {"overlapping glyphs", Rule::kEverywhere,
+       [&](ZDrawer& d) {
+         d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(13, 27, 36), 12);
+         for (int32_t i = 0; i < 6; ++i)
+           d.DrawAlignedText(sizes[size_t(i)].get(), 2, 2 + 24 * i, 147, 24 + 24 * i, &kerned, 0x10,
+                             i % 2 ? ZColor(238, 155, 84) : ZColor(255, 255, 255, 140), 1);
+       }},
+      {"text over its shadow", Rule::kEverywhere,
+       [&](ZDrawer& d) {
+         d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(40, 52, 60), 12);
+         d.TextShadowAlpha = 160;
+         for (int32_t i = 0; i < 3; ++i)
+           d.AlignedTextOut(sizes[size_t(2 * i + 1)].get(), 2, 2 + 40 * i, 147, 40 + 40 * i, &kerned, 0x10,
+                            ZColor(230, 236, 240), 1);
+         d.TextShadowAlpha = 0;
+       }},
+      {"alpha mask on a ground", Rule::kEverywhere,
+       [&](ZDrawer& d) {
+         d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(13, 27, 36), 12);
+         d.AlphaMask(30, 40, 79, 59, &ramp, 0, 0, ZColor(238, 155, 84), 1);
+       }},
       {"circle 5", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(30, 30, 5, orange, 1); }},
       {"circle 20", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(75, 75, 20, blue, 1); }},
       {"circle 64", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(75, 75, 64, orange, 1); }},
@@ -261,7 +314,11 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       const ZBitmap shot = window.Shot();
       std::string file = std::string(frameBuffer ? "opengl_" : "opengl_direct_") + op.name;
       for (char& c : file) c = c == ' ' ? '_' : c;
-      const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint);
+      // The rules the product windows' comparison gives the software drawer's pixels from
+      // its operations (ZDrawerComparison.h) are this operation's.
+      std::vector<ZPixelRule> rules;
+      const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint, rules);
+      if (!op.reference) ExpectRules(op.rule, rules, name);
       const std::vector<bool> band = EdgeBand(reference);
       int32_t outside = 0, inBand = 0, worst = 0;
       int64_t bandSum = 0;
@@ -272,7 +329,8 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
             ++inBand;
             bandSum += diff;
           } else {
-            outside += diff > op.tolerance;
+            const bool twice = !rules.empty() && rules[size_t(y * kSize + x)] == ZPixelRule::kText;
+            outside += diff > (twice ? std::max(op.tolerance, kTwiceBlendedText) : op.tolerance);
             worst = std::max(worst, diff);
           }
         }

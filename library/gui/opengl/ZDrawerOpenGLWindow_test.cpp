@@ -1,10 +1,15 @@
 // The OpenGL drawer inside the window system: a window created with GPU drawing on paints
 // through its context and its screenshot matches the software drawer's; on a server
-// without GLX the process falls back to the software drawer and says why.
+// without GLX the process falls back to the software drawer and says why; a swap shows
+// only a frame drawn whole; a context the driver refuses later hands its window to the
+// software drawer in the same paint.
 #include "library/gui/opengl/ZDrawerOpenGL.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/editors/ZEditDialog.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
 #include "library/gui/window/ZNativeWindow.h"
 #include "library/gui/window/ZWindowSystem.h"
@@ -18,10 +23,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -314,6 +322,262 @@ TEST_F(ZDrawerOpenGLWindowTest, TheFirstFrameAtANewSizeReachesTheScreen) {
       for (size_t i = 0; i < shown.size(); ++i) differing += ZChannelDifference(shown[i], software[i]) > 5;
       EXPECT_EQ(differing, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each swap, and whether the window's drawer ended a frame since the window's previous
+// swap (or since it was made).
+struct Swap {
+  uint64_t window;
+  bool afterFrame;
+};
+std::vector<Swap> swaps;
+std::map<uint64_t, int64_t> framesAtLastSwap;
+
+void RecordSwap(uint64_t window) {
+  const ZNativeWindow* record = ZWindowSystem::FindRecord(ZWindowSystem::ControlOfWindow(window));
+  const int64_t frames = record ? record->openGLDrawer.FramesDrawn() : -1;
+  int64_t& last = framesAtLastSwap.emplace(window, 0).first->second;
+  swaps.push_back({window, frames > last});
+  last = frames;
+}
+
+ZGLXRendererInfo AHardwareRenderer() {
+  ZGLXRendererInfo info;
+  info.known = info.hasAcceleratedFlag = info.accelerated = true;
+  info.renderer = "AMD Radeon RX 6600 (navi23)";
+  return info;
+}
+
+// On a hardware driver the back buffer is undefined after a swap and new at a new size:
+// a swap shows only a picture the paint drew whole since the window's previous swap, at
+// every first frame (a window, a menu, a dialog) and at every step of a border drag.
+TEST_F(ZDrawerOpenGLWindowTest, OnAHardwareRendererEverySwapShowsAFrameDrawnWholeSinceThePreviousOne) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  const ZDrawerOpenGL::RendererQuery previousQuery = ZDrawerOpenGL::SetRendererQuery(&AHardwareRenderer);
+  ZDrawerOpenGL::ResetAvailability();
+  const ZGLXLayer::SwapHook previousHook = ZGLXLayer::SetSwapHook(&RecordSwap);
+  const auto shownAndPainted = [&](ZControl* window) {
+    return PumpUntil([&] {
+      const ZNativeWindow* record = ZWindowSystem::FindRecord(window);
+      return record && record->visible && record->openGLDrawer.FramesDrawn() > 0;
+    });
+  };
+  struct Scene {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Scene scenes[] = {
+      {"a new window",
+       [&] {
+         ZTestWindow window(module->GetRootControl(), 160, 100);
+         window.Create();
+         window.ShowWindow();
+         EXPECT_TRUE(shownAndPainted(&window));
+         ASSERT_TRUE(ZWindowSystem::FindRecord(&window)->openGLDrawer.HasContext());
+       }},
+      {"a menu",
+       [&] {
+         ZTestWindow owner(module->GetRootControl(), 160, 100);
+         owner.Create();
+         owner.ShowWindow();
+         ASSERT_TRUE(PumpUntil([&] { return owner.paints > 0; }));
+         swaps.clear();
+         ZMenu menu(&owner, ZString());
+         menu.AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the value."), 116, 1));
+         menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the control."), 30, 2));
+         menu.ShowModalNoLoop();
+         EXPECT_TRUE(shownAndPainted(&menu));
+         ASSERT_TRUE(ZWindowSystem::FindRecord(&menu)->openGLDrawer.HasContext());
+         menu.CancelChain();
+         PumpUntil([] { return false; }, 3);
+       }},
+      {"a dialog",
+       [&] {
+         ZTestWindow owner(module->GetRootControl(), 160, 100);
+         owner.Create();
+         owner.ShowWindow();
+         ASSERT_TRUE(PumpUntil([&] { return owner.paints > 0; }));
+         swaps.clear();
+         ZEditDialog dialog(&owner, ZString("EditDialog"), ZString("Gain"), ZString("0.5"), true);
+         dialog.ShowModalNoLoop();
+         EXPECT_TRUE(shownAndPainted(&dialog));
+         ASSERT_TRUE(ZWindowSystem::FindRecord(&dialog)->openGLDrawer.HasContext());
+         dialog.EndModal(2);
+         PumpUntil([] { return false; }, 3);
+       }},
+      {"five steps of a border drag",
+       [&] {
+         ZTestWindow window(module->GetRootControl(), 160, 100);
+         window.Create();
+         window.ShowWindow();
+         ASSERT_TRUE(shownAndPainted(&window));
+         ZDrawerOpenGL& drawer = ZWindowSystem::FindRecord(&window)->openGLDrawer;
+         for (int32_t step = 1; step <= 5; ++step) {
+           const int64_t before = drawer.FramesDrawn();
+           window.size = ZPoint(160 + 13 * step, 100 + 7 * step);
+           Service()->SetRect(&window, ZRect(0, 0, window.size.x - 1, window.size.y - 1));
+           window.UpdateWindowLayout();
+           EXPECT_TRUE(PumpUntil([&] {
+             clock->Advance(50);
+             return drawer.FramesDrawn() > before && drawer.GetWidth() == window.size.x;
+           })) << "step " << step;
+         }
+       }},
+  };
+  for (const int32_t gpu : {1, 2})
+    for (const Scene& scene : scenes) {
+      SCOPED_TRACE(std::string(scene.name) + ", GPU " + std::to_string(gpu));
+      ZGlobalGUISettings::Get().enable = gpu;
+      swaps.clear();
+      framesAtLastSwap.clear();
+      scene.run();
+      EXPECT_FALSE(swaps.empty());
+      for (size_t i = 0; i < swaps.size(); ++i)
+        EXPECT_TRUE(swaps[i].afterFrame) << "swap " << i << " of " << swaps.size();
+    }
+  ZGLXLayer::SetSwapHook(previousHook);
+  ZDrawerOpenGL::SetRendererQuery(previousQuery);
+  ZDrawerOpenGL::ResetAvailability();
+}
+
+// Reports, and how often the window had been painted when each came.
+class PaintWitness final : public ZReportSink {
+public:
+  PaintWitness() : previous_(ZReportSink::Install(this)) {}
+  ~PaintWitness() override { ZReportSink::Install(previous_); }
+  void Report(std::u16string_view text) override {
+    reports.emplace_back(text);
+    paintsAtReport.push_back(window ? window->paints : -1);
+  }
+  ZTestWindow* window = nullptr;
+  std::vector<std::u16string> reports;
+  std::vector<int32_t> paintsAtReport;
+
+private:
+  ZReportSink* previous_;
+};
+
+// A driver that refuses the window's context after it was made (a GPU reset, a switch of
+// GPUs): the window is painted whole by the software drawer in the paint that found it
+// out, the user is told once that paint has returned, and GPU drawing is off for the
+// windows opened later.
+TEST_F(ZDrawerOpenGLWindowTest, ARefusedContextHandsTheWindowToTheSoftwareDrawerInThatPaint) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZX11TestClient client;
+  ASSERT_TRUE(client.Open());
+  const auto change = [](ZTestWindow& window) {
+    auto* a = static_cast<ZProbeControl*>(window.children[0]);
+    auto* scene = static_cast<ZProbeControl*>(window.children[1]);
+    a->fill = ZColor(0xC0, 0x40, 0x20);
+    scene->fill = ZColor(0x90, 0x10, 0x90);
+    return scene;
+  };
+  const auto read = [&](ZControl* window) {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> shown;
+    EXPECT_TRUE(client.ReadWindow(Service()->GetNativeHandle(window), width, height, shown));
+    return shown;
+  };
+  // The software drawer's pictures, as first shown and after the change.
+  std::vector<uint32_t> expected[2];
+  for (const bool changed : {false, true}) {
+    ZDrawerOpenGL::SetAvailable(false);
+    auto window = MakeWindow();
+    if (changed) change(*window);
+    window->Create();
+    window->ShowWindow();
+    ASSERT_TRUE(PumpUntil([&] { return window->paints > 0; }));
+    expected[changed] = read(window.get());
+  }
+  struct Case {
+    const char* when;
+    // Contexts made current before the driver refuses them; -1: refused after the first
+    // frame was shown.
+    int32_t successes;
+  };
+  for (const int32_t gpu : {1, 2})
+    for (const Case& c : {Case{"at set-up", 0}, Case{"at the first frame", 1}, Case{"at a later frame", -1}}) {
+      SCOPED_TRACE(std::string(c.when) + ", GPU " + std::to_string(gpu));
+      ZWindowSystem::ForgetGPUFailureReport();
+      ZDrawerOpenGL::SetAvailable(true);
+      ZGlobalGUISettings::Get().enable = gpu;
+      PaintWitness reports;
+      ZGLXLayer::FailMakeCurrentAfter(c.successes);
+      auto window = MakeWindow();
+      reports.window = window.get();
+      window->Create();
+      window->ShowWindow();
+      const ZNativeWindow* record = ZWindowSystem::FindRecord(window.get());
+      ASSERT_NE(record, nullptr);
+      int32_t paintsBefore = 0;
+      if (c.successes < 0) {
+        ASSERT_TRUE(PumpUntil([&] { return window->paints > 0; }));
+        ASSERT_TRUE(record->openGLDrawer.HasContext());
+        ASSERT_EQ(reports.reports.size(), 0u);
+        // One control changed without a word, another repainted: the refused frame has
+        // only the second to paint.
+        ZGLXLayer::FailMakeCurrentAfter(0);
+        paintsBefore = window->paints;
+        change(*window)->Invalidate();
+      }
+      // Repaints wait for the GUI tick.
+      EXPECT_TRUE(PumpUntil([&] {
+        clock->Advance(50);
+        return window->paints > paintsBefore && !record->openGLDrawer.HasContext();
+      }));
+      ZGLXLayer::FailMakeCurrentAfter(-1);
+      EXPECT_EQ(read(window.get()), expected[c.successes < 0]);
+      EXPECT_EQ(reports.reports.size(), 1u);
+      if (!reports.reports.empty()) {
+        EXPECT_EQ(reports.reports[0].rfind(u"Sorry, your system is out of GPU resources.", 0), 0u);
+        EXPECT_NE(reports.reports[0].find(u"Information: Error activating OpenGL context. "), std::u16string::npos);
+        // Set-up runs as the window is made, before any paint; a frame's refusal is told
+        // after the software drawer painted.
+        EXPECT_EQ(reports.paintsAtReport[0] > paintsBefore, c.successes != 0);
+      }
+      EXPECT_EQ(ZGlobalGUISettings::Get().enable.load(), 0);
+      auto next = MakeWindow();
+      next->Create();
+      next->ShowWindow();
+      EXPECT_TRUE(PumpUntil([&] { return next->paints > 0; }));
+      EXPECT_FALSE(ZWindowSystem::FindRecord(next.get())->openGLDrawer.HasContext());
+      EXPECT_EQ(read(next.get()), expected[0]);
+      EXPECT_EQ(reports.reports.size(), 1u);
+    }
+}
+
+// A context refused between the screenshot's paints and its read-back: the picture is the
+// software drawer's, which paints the window from then on.
+TEST_F(ZDrawerOpenGLWindowTest, AScreenshotOfARefusedContextIsTheSoftwareDrawersPicture) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZGlobalGUISettings::Get().enable = 1;
+  auto software = MakeWindow();
+  const ZBitmap expected = Painted(*software);
+  software.reset();
+  ZWindowSystem::ForgetGPUFailureReport();
+  ZDrawerOpenGL::SetAvailable(true);
+  ZReportRecorder reports;
+  auto window = MakeWindow();
+  window->Create();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return window->paints > 0; }));
+  ASSERT_TRUE(ZWindowSystem::FindRecord(window.get())->openGLDrawer.HasContext());
+  // The screenshot repaints twice first.
+  ZGLXLayer::FailMakeCurrentAfter(2);
+  ZBitmap shot;
+  EXPECT_TRUE(window->GetScreenShot(shot));
+  ZGLXLayer::FailMakeCurrentAfter(-1);
+  EXPECT_FALSE(ZWindowSystem::FindRecord(window.get())->openGLDrawer.HasContext());
+  EXPECT_EQ(Differing(shot, expected, 0), 0);
+  EXPECT_EQ(reports.Count(), 1u);
+  EXPECT_EQ(ZGlobalGUISettings::Get().enable.load(), 0);
 }
 
 } // namespace

@@ -93,16 +93,19 @@ void ZFontTemplate::Load(ZXMLNode& element) {
   spaceIsNewLine = keys.Flag("spaceisnewline");
   spaceChars = keys.Text("spacechars", ZString(" "));
   layout = LayoutOf(keys.Text("fontlayout", ZString()));
-  fitted_.clear();
+  ForgetFit();
+  reload_ = true;
   color = ZColor::FromString(keys.Text("color", ZString("000000FF")));
   disabledAlpha = uint8_t(ReadDisabledAlpha(shared ? *shared : element));
 }
 
 void ZFontTemplate::PrepareFont(double scaleX, double scaleY) {
-  if (!font.Face || !(std::fabs(scaleX - cachedScaleX) < 1e-10) || !(std::fabs(scaleY - cachedScaleY) < 1e-10)) {
+  if (!font.Face || reload_ || !(std::fabs(scaleX - cachedScaleX) < 1e-10) ||
+      !(std::fabs(scaleY - cachedScaleY) < 1e-10)) {
     cachedScaleX = scaleX;
     cachedScaleY = scaleY;
-    fitted_.clear();
+    reload_ = false;
+    ForgetFit();
     ZFontDescription d;
     d.FaceName = faceName;
     d.Bold = bold;
@@ -165,11 +168,13 @@ void ZFontTemplate::DrawText(ZDrawer& drawer, const ZControl& control, const ZSt
 
 bool ZFontTemplate::LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t flags) {
   if (!font.Face) return false;
+  // A break ending the text starts no line.
   int32_t lines = 1;
-  for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
+  for (int32_t i = 0; i + 1 < text.GetLength(); ++i) lines += text[i] == u'\n';
   ZPlainTextSource source(text, &font);
   ZTextLayout layout(rect.left, rect.top, rect.right, rect.bottom, &source, flags);
-  if (layout.LineCount > lines) return false;
+  // Fewer lines: a character wider than the rectangle ended the layout (nothing is drawn).
+  if (layout.LineCount != lines) return false;
   ZLayoutGlyph glyph;
   while (layout.NextGlyph(&glyph)) {
     if (!glyph.Mask) continue;
@@ -182,47 +187,103 @@ bool ZFontTemplate::LaysOutWhole(ZFont& font, const ZString& text, const ZRect& 
   return layout.LineIndex >= layout.LineCount - 1;
 }
 
-ZFont& ZFontTemplate::FittedFont(int32_t pixels) {
-  std::unique_ptr<ZFont>& slot = fitted_[pixels];
-  if (slot) return *slot;
-  slot = std::make_unique<ZFont>();
+void ZFontTemplate::ForgetFit() {
+  fitKnown_ = false;
+  fitText_ = ZString();
+  fitted_.reset();
+}
+
+std::unique_ptr<ZFont> ZFontTemplate::FontAt(int32_t pixels) {
+  auto f = std::make_unique<ZFont>();
   const double full = height * cachedScaleY, ratio = full > 0.0 ? pixels / full : 1.0;
   ZFontDescription d = font.Description;
   d.Height = pixels;
   d.Width = width * cachedScaleX * ratio;
   ++faceRequests;
   try {
-    slot->Set(d);
+    f->Set(d);
   } catch (const ZException&) {
-    return *slot;
+    return f; // no face: the size does not fit
   }
-  slot->Spacing = ZTemplateValues::Round(font.Spacing * ratio);
-  slot->VerticalShift = ZTemplateValues::Round(font.VerticalShift * ratio);
-  slot->VerticalSpace = ZTemplateValues::Round(font.VerticalSpace * ratio);
-  return *slot;
+  f->Spacing = ZTemplateValues::Round(font.Spacing * ratio);
+  f->VerticalShift = ZTemplateValues::Round(font.VerticalShift * ratio);
+  f->VerticalSpace = ZTemplateValues::Round(font.VerticalSpace * ratio);
+  return f;
 }
 
 ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
-  if (!font.Face || text.IsEmpty() || rect.IsEmpty() || LaysOutWhole(font, text, rect, layout)) return &font;
-  // Whole sizes below the template's; widths grow with the size, so the search starts
-  // just above the size the widest line's width gives and takes the first that fits.
+  if (!font.Face || text.IsEmpty() || rect.IsEmpty()) return &font;
+  // The same text over the same rectangle at the same scale and spacings fits as before.
+  if (fitKnown_ && fitRect_ == rect && fitScaleX_ == cachedScaleX && fitScaleY_ == cachedScaleY &&
+      fitLayout_ == layout && fitSpacing_ == font.Spacing && fitShift_ == font.VerticalShift &&
+      fitSpace_ == font.VerticalSpace && fitText_ == text)
+    return fitted_ ? fitted_.get() : &font;
+  // The last fit's face (kept only while the scale and the template stay): the next text
+  // of a turning knob mostly fits at its size.
+  std::unique_ptr<ZFont> previous = std::move(fitted_);
+  ForgetFit();
+  fitText_ = text;
+  fitRect_ = rect;
+  fitScaleX_ = cachedScaleX;
+  fitScaleY_ = cachedScaleY;
+  fitLayout_ = layout;
+  fitSpacing_ = font.Spacing;
+  fitShift_ = font.VerticalShift;
+  fitSpace_ = font.VerticalSpace;
+  ++fittingLayouts;
+  if (LaysOutWhole(font, text, rect, layout)) {
+    fitKnown_ = true;
+    return &font;
+  }
+  // The largest whole size below the template's that lays the text out whole: `fits` is
+  // a size known to fit (0: none yet), every size above `above` is known not to. Sizes
+  // above the cap are never tried: a template's huge (or broken) height neither leaves
+  // the integer range nor makes the search long.
   const double full = height * cachedScaleY;
-  // No value text is fitted above the cap: a template's huge (or broken) height neither
-  // leaves the integer range nor makes the search run for ever.
   const double top = std::min(std::ceil(full) - 1.0, double(kLargestFittedPixels));
-  const int32_t below = top >= 1.0 ? int32_t(top) : 0;
-  int32_t w = 0, h = 0;
-  font.GetTextExtent(text, w, h);
-  int32_t from = below;
-  if (w > 0) {
-    const double widest = full * double(rect.Width()) / w + 2.0;
-    if (widest < double(below)) from = widest >= 1.0 ? int32_t(widest) : 0;
+  int32_t fits = 0, above = top >= 1.0 ? int32_t(top) : 0;
+  std::unique_ptr<ZFont> best;
+  auto tryAt = [&](int32_t pixels, std::unique_ptr<ZFont> f) {
+    if (!f) f = FontAt(pixels);
+    ++fittingLayouts;
+    if (f->Face && LaysOutWhole(*f, text, rect, layout)) {
+      fits = pixels;
+      best = std::move(f); // the smaller size's face goes
+    } else {
+      above = pixels - 1;
+    }
+  };
+  // Bisection settles the 1,025 answers (none, or 1 to 1,024 pixels) in 11 layouts. A
+  // likely size tried first leaves at most 1,024 (10 more). The last fit's size and its
+  // neighbour, which settle a text like the last at once, are tried only where fewer than
+  // 512 answers are open (9 more): with the template's size never more than 12 layouts.
+  const int32_t hint = previous && previous->Face ? int32_t(previous->Description.Height) : 0;
+  if (hint >= 1 && hint <= above && above < 512) {
+    const double ratio = full > 0.0 ? hint / full : 1.0;
+    previous->Spacing = ZTemplateValues::Round(font.Spacing * ratio);
+    previous->VerticalShift = ZTemplateValues::Round(font.VerticalShift * ratio);
+    previous->VerticalSpace = ZTemplateValues::Round(font.VerticalSpace * ratio);
+    tryAt(hint, std::move(previous));
+    if (fits == hint) {
+      if (hint < above) tryAt(hint + 1, nullptr);
+    } else if (hint > 1) {
+      tryAt(hint - 1, nullptr);
+    }
+  } else {
+    // Widths grow with the size, so a width-bound text fits just below the size that
+    // makes its widest line as wide as the rectangle: a little above that is tried.
+    int32_t w = 0, h = 0;
+    font.GetTextExtent(text, w, h);
+    if (w > 0) {
+      const double guess = full * double(rect.Width()) / w + 2.0;
+      if (guess < double(above)) tryAt(guess >= 1.0 ? int32_t(guess) : 1, nullptr);
+    }
   }
-  for (int32_t pixels = from; pixels >= 1; --pixels) {
-    ZFont& f = FittedFont(pixels);
-    if (f.Face && LaysOutWhole(f, text, rect, layout)) return &f;
-  }
-  return &font;
+  previous.reset();
+  while (fits < above) tryAt(fits + (above - fits + 1) / 2, nullptr);
+  fitted_ = std::move(best);
+  fitKnown_ = true;
+  return fitted_ ? fitted_.get() : &font;
 }
 
 void ZFontTemplate::DrawValueText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX,

@@ -18,13 +18,12 @@
 #include "library/core/string/ZString.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZPoint.h"
+#include "library/gui/graphics/ZRect.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 class ZControl;
-struct ZRect;
 class ZDrawer;
 class ZXMLNode;
 
@@ -37,8 +36,9 @@ public:
   void Load(ZXMLNode& element);
   // The node's "disabledalpha", else its parent's, else 30.
   static int32_t ReadDisabledAlpha(ZXMLNode& node);
-  // Loads the face when the scale moved by 1e-10 or more or none is loaded (an uninstalled
-  // face falls back to "Roboto"; that one's failure passes); the spacings every time.
+  // Loads the face when the scale moved by 1e-10 or more, none is loaded or Load ran since
+  // (an uninstalled face falls back to "Roboto"; that one's failure passes); the spacings
+  // every time.
   void PrepareFont(double scaleX, double scaleY);
   // The text as drawn: " # " as a blank, "^" as a line break, then the flags' changes.
   ZString TransformText(const ZString& text) const;
@@ -52,12 +52,15 @@ public:
   // same face that fits. Line breaks in the text stay; the text is unchanged.
   void DrawValueText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX, double scaleY);
   // The font a value text is laid out in over the rectangle (after PrepareFont): the
-  // template's, or the fitted size's (kept per size until the scale changes).
+  // template's, or the largest whole-pixel size below it that lays the text out whole,
+  // found by bisection (at most 12 layouts). The result for the last text, rectangle and
+  // scale is remembered, so repainting them lays nothing out; only the chosen size's face
+  // is kept. The font returned stays valid until the next FitFont, Load or PrepareFont.
   ZFont* FitFont(const ZString& text, const ZRect& rect);
   // The largest size a value text is fitted in.
   static constexpr int32_t kLargestFittedPixels = 1024;
-  // Whether the text laid out in the rectangle keeps one line per line of the text and
-  // every glyph inside the rectangle.
+  // Whether the text laid out in the rectangle has one line per line of the text (a break
+  // ending it starts none) and every glyph inside the rectangle.
   static bool LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t layout);
 
   bool spaceIsNewLine = false;
@@ -82,9 +85,23 @@ public:
   ZFont font;
   // Faces asked for (ZFont::Set calls), for tests of the scale cache.
   int32_t faceRequests = 0;
+  // Layouts FitFont made to try a size, for tests of the search and its memory.
+  int32_t fittingLayouts = 0;
 
 private:
-  // The face at a whole-pixel size below the template's, loaded once per scale.
-  ZFont& FittedFont(int32_t pixels);
-  std::map<int32_t, std::unique_ptr<ZFont>> fitted_;
+  // A new font of the template's face at a whole-pixel size below the template's.
+  std::unique_ptr<ZFont> FontAt(int32_t pixels);
+  // Forgets the remembered fit and its face.
+  void ForgetFit();
+
+  // Set by Load: the next PrepareFont loads the face of the keys read.
+  bool reload_ = false;
+  // The last fit: what it was made for, and the chosen size's font (null: the template's).
+  bool fitKnown_ = false;
+  ZString fitText_;
+  ZRect fitRect_;
+  double fitScaleX_ = 0.0, fitScaleY_ = 0.0;
+  uint8_t fitLayout_ = 0;
+  int32_t fitSpacing_ = 0, fitShift_ = 0, fitSpace_ = 0;
+  std::unique_ptr<ZFont> fitted_;
 };

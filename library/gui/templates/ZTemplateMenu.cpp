@@ -104,8 +104,9 @@ bool ZTemplateMenu::PaintBackground(ZControlDrawer& drawer) {
     if (!enabled) c.alpha = V::ScaleAlpha(c.alpha, disabledAlpha);
     const int32_t cc = V::Round(contentCorner.x * scaleX * resize);
     const int32_t sx = V::Round(fontTemplate.shift.x * scaleX), sy = V::Round(fontTemplate.shift.y * scaleY);
-    d.AlignedTextOut(&fontTemplate.font, V::Clamp32(int64_t(sx) + cc), sy, V::Clamp32(int64_t(w) - 1 + sx - cc),
-                     V::Clamp32(int64_t(h) - 1 + sy), &text, fontTemplate.layout, c, 1);
+    // Drawn whole, as a value text is: a wrapped entry name would show half a choice.
+    const ZRect r(V::Clamp32(int64_t(sx) + cc), sy, V::Clamp32(int64_t(w) - 1 + sx - cc), V::Clamp32(int64_t(h) - 1 + sy));
+    d.AlignedTextOut(fontTemplate.FitFont(text, r), r.left, r.top, r.right, r.bottom, &text, fontTemplate.layout, c, 1);
     if (showArrows) {
       // Arrow lengths held to the control's scale, so the corners stay in range.
       const int32_t limit = V::Clamp32(4 * int64_t(std::max(w, h)));

@@ -3,7 +3,8 @@
 // The skinned menu: the name of the current entry of a list value over a picture, with
 // optional arrow triangles at both ends. The arrow zones step to the previous or next
 // entry, a click elsewhere opens the popup list, the wheel and the Up and Down keys step;
-// with "clickswitch" a left click advances (wrapping) and a right click goes back.
+// with "clickswitch" a left click advances (wrapping) and a right click goes back. The
+// entry's name is drawn whole, fitted as a value text (ZFontTemplate::FitFont).
 //
 //   ZTemplateMenu menu(parent, "Type", &listValue);
 //   menu.LoadTemplate(element, &pictures);

@@ -1,5 +1,6 @@
 #include "library/gui/templates/ZTemplateMenu.h"
 
+#include "library/gui/templates/testing/ZFontTemplateTesting.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,33 @@ TEST_F(ZTemplateMenuTest, ArrowZonesAtTheScale) {
   Send(m, ZInputEventKind::MouseLeftDown, 0);
   EXPECT_EQ(value.Index(), 1);
   EXPECT_EQ(m->menus, 1);
+}
+
+// An entry's name is fitted as a value text is: a name too wide for the menu (which
+// wrapped into a second line at the template's size) is drawn whole on one line in the
+// largest size that fits, a name with a break of its own keeps its two lines, and one
+// that fits keeps the template's size.
+TEST_F(ZTemplateMenuTest, AnEntryNameIsDrawnWholeInTheLargestSizeThatFits) {
+  ZInstallRobotoForFitting(roots);
+  struct Case {
+    const char* name;
+    bool smaller;
+  };
+  const Case cases[] = {{"Straight 1/16", true}, {"Ping^Pong", true}, {"1/4", false}};
+  for (const Case& c : cases) {
+    value.entries[0] = c.name;
+    value.position = 0.0;
+    ZCountedMenu* m = Menu("<m size='70,20' contentcorner='5,0' fontheight='20' fontlayout='right'/>");
+    Paint(m);
+    const std::vector<ZRecordingDrawer::Call> calls = recorder->Of("Text");
+    ASSERT_EQ(calls.size(), 1u) << c.name;
+    EXPECT_EQ(calls[0].dest, ZRect(5, 0, 64, 19)) << c.name;
+    ZLargerSizes larger;
+    EXPECT_EQ(ZExpectWholeInTheLargestSize(calls[0], m->fontTemplate, m->fontTemplate.TransformText(ZString(c.name)),
+                                           larger, c.name),
+              c.smaller)
+        << c.name;
+  }
 }
 
 } // namespace

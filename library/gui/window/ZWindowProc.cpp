@@ -28,6 +28,9 @@ namespace K = ZInputEventKind;
 
 namespace {
 
+// Paints under way on this thread (a paint may run another window's).
+thread_local int32_t paintDepth = 0;
+
 ZWindowSystem* Service() {
   ZWindows* gui = ZWindows::Get();
   return gui ? gui->GetWindowSystem() : nullptr;
@@ -126,11 +129,20 @@ int64_t Handle(const ZPlatformMessage& m, ZControl* control, ZWindowSystem* serv
     ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
     ZPlatformMessageQueue::UpdateRects rects;
     if (queue.GetUpdateRects(m.window, rects) == 0) return 0;
-    ZScopedLock paint(service ? service->GetPaintLock() : ZControl::InvalidationLock());
-    queue.Validate(m.window);
-    PaintNativeWindow(control, rects);
-    bool accept = control->HasFlag(kFlagAcceptsFiles);
-    if (queue.AcceptsFiles(m.window) != accept) ZX11Window::SetAcceptFiles(m.window, accept);
+    {
+      ZScopedLock paint(service ? service->GetPaintLock() : ZControl::InvalidationLock());
+      ++paintDepth;
+      struct Leave {
+        ~Leave() { --paintDepth; }
+      } leave;
+      queue.Validate(m.window);
+      PaintNativeWindow(control, rects);
+      bool accept = control->HasFlag(kFlagAcceptsFiles);
+      if (queue.AcceptsFiles(m.window) != accept) ZX11Window::SetAcceptFiles(m.window, accept);
+    }
+    // A context refused in the paint is told once it has returned: a message box inside
+    // it would run messages (another paint among them) in the middle of a frame.
+    if (paintDepth == 0 && service) service->ReportGPUFailure();
     return 0;
   }
   case WM_CLOSE:
@@ -258,11 +270,18 @@ void PaintNativeWindow(ZControl* control, const ZPlatformMessageQueue::UpdateRec
   int32_t width = control->GetWidth(), height = control->GetHeight();
   if (width <= 0 || height <= 0) return;
   // 4.
+  bool whole = false;
   if (record->openGLDrawer.HasContext()) {
-    record->openGLDrawer.BeginFrame(width, height, 1.0, 1.0);
-    control->PerformPaintDispatch();
-    record->openGLDrawer.EndFrame();
-    return;
+    if (record->openGLDrawer.BeginFrame(width, height, 1.0, 1.0)) {
+      control->PerformPaintDispatch();
+      record->openGLDrawer.EndFrame();
+      return;
+    }
+    // The driver refused the context (a GPU reset or switch): the window goes on with the
+    // software drawer from this paint, which shows all of it.
+    if (ZWindowSystem* service = Service()) service->SwitchToSoftwareDrawer(control);
+    if (record->openGLDrawer.HasContext()) return;
+    whole = true;
   }
   // 5.
   ZPlatformMessageQueue::UpdateRects shown = rects;
@@ -273,6 +292,9 @@ void PaintNativeWindow(ZControl* control, const ZPlatformMessageQueue::UpdateRec
     }
     record->backBuffer.SetSizeSystem(ZPoint(width, height));
     record->windowDrawer.Target = &record->backBuffer;
+    whole = true;
+  }
+  if (whole) {
     control->InvalidateAll();
     shown.Clear();
     shown.Add(ZPlatformRect{0, 0, width, height});

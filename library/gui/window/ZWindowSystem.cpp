@@ -30,6 +30,16 @@
 namespace {
 
 std::atomic<double> dpiOverride{0.0};
+// A refused context is reported once per process.
+std::atomic<bool> gpuFailureReported{false};
+
+ZString GPUFailureText(const ZString& information) {
+  ZString text("Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "
+               "Please consider buying a modern graphics card. If this occurs commonly, use software settings "
+               "to disable GPU acceleration permanently.\n\nInformation: ");
+  text.Append(information);
+  return text;
+}
 
 ZPlatformMessageQueue& Queue() { return ZPlatformMessageQueue::GUI(); }
 
@@ -170,19 +180,40 @@ void ZWindowSystem::CreateWindow(ZControl* control, const ZString& title, bool t
   // the only one: that is no GPU failure, so nothing is reported.
   ZGlobalGUISettings& settings = ZGlobalGUISettings::Get();
   if (settings.enable.load() != 0 && ZDrawerOpenGL::IsAvailable()) {
+    const bool fullRepaint = control->HasFlag(kFlagFullRepaint);
     try {
       if (!record->openGLDrawer.CreateContext(window)) throw ZException(record->openGLDrawer.GetErrorText(), 0);
-      record->openGLDrawer.SetUp(control);
+      if (!record->openGLDrawer.SetUp(control)) throw ZException(record->openGLDrawer.GetErrorText(), 0);
     } catch (const ZException& e) {
+      // A context made but refused at set-up goes as well: the window paints in software.
+      record->openGLDrawer.DestroyContext();
+      control->SetFlag(kFlagFullRepaint, fullRepaint);
       settings.enable = 0;
-      ZString text("Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "
-                   "Please consider buying a modern graphics card. If this occurs commonly, use software settings "
-                   "to disable GPU acceleration permanently.\n\nInformation: ");
-      text.Append(e.GetMessage());
-      ShowMessage(text);
+      gpuFailureReported.store(true);
+      ShowMessage(GPUFailureText(e.GetMessage()));
     }
   }
 }
+
+void ZWindowSystem::SwitchToSoftwareDrawer(ZControl* control) {
+  ZNativeWindow* record = FindRecord(control);
+  if (!record || !record->openGLDrawer.HasContext()) return;
+  const ZString reason = record->openGLDrawer.GetErrorText();
+  record->openGLDrawer.DestroyContext();
+  // Only the OpenGL drawer sets it: the software path keeps its picture between paints.
+  control->SetFlag(kFlagFullRepaint, false);
+  ZGlobalGUISettings::Get().enable = 0;
+  if (!gpuFailureReported.exchange(true)) pendingGPUReport_ = GPUFailureText(reason);
+}
+
+void ZWindowSystem::ReportGPUFailure() {
+  if (pendingGPUReport_.IsEmpty()) return;
+  const ZString text = pendingGPUReport_;
+  pendingGPUReport_ = ZString();
+  ShowMessage(text);
+}
+
+void ZWindowSystem::ForgetGPUFailureReport() { gpuFailureReported.store(false); }
 
 void ZWindowSystem::DestroyWindow(ZControl* control) {
   ZNativeWindow* record = FindRecord(control);
@@ -493,11 +524,14 @@ bool ZWindowSystem::GetScreenShot(ZControl* control, ZBitmap& bitmap) {
   control->RepaintNow();
   control->RepaintNow();
   if (record->openGLDrawer.HasContext()) {
-    record->openGLDrawer.GetScreenShot(bitmap);
-  } else {
-    bitmap.Assign(record->backBuffer);
-    bitmap.SetAlpha(255);
+    if (record->openGLDrawer.GetScreenShot(bitmap)) return true;
+    // Refused now: the window goes on in software, and its picture is that one.
+    // Its paint shows all of the window, and reports the failure.
+    SwitchToSoftwareDrawer(control);
+    control->RepaintNow();
   }
+  bitmap.Assign(record->backBuffer);
+  bitmap.SetAlpha(255);
   return true;
 }
 

@@ -113,6 +113,16 @@ public:
   virtual void TrackMouseLeave(ZControl* control, bool track);
   virtual uint8_t GetMouseKeyState();
 
+  // A window whose OpenGL context was refused after creation (a GPU reset or switch) goes
+  // on with the software drawer: its context released, GPU drawing off for every later
+  // window, and the failure kept for ReportGPUFailure, once per process. Reports nothing
+  // itself: it runs inside a paint.
+  void SwitchToSoftwareDrawer(ZControl* control);
+  // Tells the kept failure to the report sink; called where no paint is under way.
+  void ReportGPUFailure();
+  // For tests: the next refused context is reported again.
+  static void ForgetGPUFailureReport();
+
   // The window's control (its user data), null for windows of no toolkit class.
   static ZControl* ControlOfWindow(uint64_t window);
   // The native-window record of a control, null without one.
@@ -168,6 +178,8 @@ private:
   int32_t dpiAwareness_ = 0;
   ZCriticalSection serviceLock_;
   ZCriticalSection paintLock_;
+  // The failure SwitchToSoftwareDrawer kept for ReportGPUFailure (empty: none).
+  ZString pendingGPUReport_;
   // The standard cursors by type, made on first use.
   uint64_t standardCursors_[16] = {};
 };

@@ -15,6 +15,9 @@ namespace {
 int gLastError = 0;
 // Contexts still made before one fails (negative: none fails).
 int32_t gContextsBeforeFailure = -1;
+// Contexts still made current before every later one is refused (negative: none is).
+int32_t gMakeCurrentsBeforeFailure = -1;
+ZGLXLayer::SwapHook gSwapHook = nullptr;
 
 constexpr int kRendererDeviceIdMESA = 0x8184;
 constexpr int kRendererAcceleratedMESA = 0x8186;
@@ -114,6 +117,14 @@ ZGLXRendererInfo ZGLXLayer::QueryRenderer() {
 
 void ZGLXLayer::FailContextCreationAfter(int32_t successes) { gContextsBeforeFailure = successes; }
 
+void ZGLXLayer::FailMakeCurrentAfter(int32_t successes) { gMakeCurrentsBeforeFailure = successes; }
+
+ZGLXLayer::SwapHook ZGLXLayer::SetSwapHook(SwapHook hook) {
+  SwapHook previous = gSwapHook;
+  gSwapHook = hook;
+  return previous;
+}
+
 uint64_t ZGLXLayer::ChooseVisual() {
   Display* display = ZX11Display::Get();
   if (!display) return 0;
@@ -193,6 +204,8 @@ void ZGLXLayer::DestroyContext(void* context) {
 bool ZGLXLayer::MakeCurrent(uint64_t window, void* context) {
   Display* display = ZX11Display::Get();
   if (!display) return false;
+  if (context && gMakeCurrentsBeforeFailure == 0) return false;
+  if (context && gMakeCurrentsBeforeFailure > 0) --gMakeCurrentsBeforeFailure;
   const bool ok = glXMakeCurrent(display, GLXDrawable(context ? window : 0), static_cast<GLXContext>(context)) == True;
   Collect();
   return ok;
@@ -201,7 +214,30 @@ bool ZGLXLayer::MakeCurrent(uint64_t window, void* context) {
 void ZGLXLayer::SwapBuffers(uint64_t window) {
   Display* display = ZX11Display::Get();
   if (!display || !window) return;
+  if (gSwapHook) gSwapHook(window);
   glXSwapBuffers(display, GLXDrawable(window));
+}
+
+bool ZGLXLayer::SetSwapInterval(uint64_t window, int32_t interval) {
+  Display* display = ZX11Display::Get();
+  if (!display || !window) return false;
+  const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+  using IntervalEXT = void (*)(Display*, GLXDrawable, int);
+  using IntervalMESA = int (*)(unsigned int);
+  bool asked = false;
+  if (HasExtension(extensions, "GLX_EXT_swap_control")) {
+    if (const auto set = reinterpret_cast<IntervalEXT>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")))) {
+      set(display, GLXDrawable(window), interval);
+      asked = true;
+    }
+  } else if (HasExtension(extensions, "GLX_MESA_swap_control") && interval >= 0) {
+    if (const auto set = reinterpret_cast<IntervalMESA>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA"))))
+      asked = set(unsigned(interval)) == 0;
+  }
+  Collect();
+  return asked;
 }
 
 bool ZGLXLayer::InitEntryPoints() {

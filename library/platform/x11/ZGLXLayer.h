@@ -48,6 +48,14 @@ public:
   // For tests: after `successes` more contexts are made, the next CreateContext fails
   // (answers null); a negative count makes none fail.
   static void FailContextCreationAfter(int32_t successes);
+  // For tests: after `successes` more contexts are made current on a window, every later
+  // MakeCurrent of a context fails, as with a driver that refuses its contexts after a GPU
+  // reset or switch; a negative count makes none fail. Releasing (0, null) never fails.
+  static void FailMakeCurrentAfter(int32_t successes);
+  // For tests: called with the window just before each swap (null: none); returns the
+  // hook it replaces.
+  using SwapHook = void (*)(uint64_t window);
+  static SwapHook SetSwapHook(SwapHook hook);
   // The visual id of the double-buffered RGBA visual with 24 colour and 16 depth bits
   // (0 when the server has none). The same answer every call.
   static uint64_t ChooseVisual();
@@ -62,6 +70,10 @@ public:
   // Makes the context current on the window; (0, null) releases the current one.
   static bool MakeCurrent(uint64_t window, void* context);
   static void SwapBuffers(uint64_t window);
+  // With a context current on the window: the number of refreshes a swap waits for
+  // (GLX_EXT_swap_control, else GLX_MESA_swap_control); false where the server offers
+  // neither (GLX_SGI_swap_control cannot ask for 0, so it is not used).
+  static bool SetSwapInterval(uint64_t window, int32_t interval);
   // GLEW's GL and GLX entry points, with a context current; false when GLEW fails.
   static bool InitEntryPoints();
   // The frame buffer object entry points are there (after InitEntryPoints).
