@@ -205,6 +205,7 @@ configure_optimised() {
 # skips alone are accepted (listed at the end of the run), any other fails as in the
 # sanitizer stages.
 stage_plain() {
+  stage_needs g++ g++ Xvfb xvfb xauth xauth git git
   step configure configure_optimised
   step build build_in "$optimised" plain
   step run run_plain_ctest "$optimised"
