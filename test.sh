@@ -201,9 +201,9 @@ configure_optimised() {
 
 # The suite once more in the optimised build: the lane without a sanitizer and without the
 # real-time guard, where the heap is glibc's and a freed address may be taken again at once.
-# Tests with nothing but the guard's counts to check skip here; under SORVELIN_CI=1 those
-# skips alone are accepted (listed at the end of the run), any other fails as in the
-# sanitizer stages.
+# Tests with nothing but the guard's counts or a sanitizer's findings to check skip here;
+# under SORVELIN_CI=1 those skips alone are accepted (listed at the end of the run), any
+# other fails as in the sanitizer stages.
 stage_plain() {
   stage_needs g++ g++ Xvfb xvfb xauth xauth git git
   step configure configure_optimised
@@ -212,13 +212,13 @@ stage_plain() {
 }
 run_plain_ctest() {
   local -x SORVELIN_NO_SKIPS=${SORVELIN_NO_SKIPS:-0}
-  [ "$SORVELIN_NO_SKIPS" = 1 ] && SORVELIN_NO_SKIPS=guard
+  [ "$SORVELIN_NO_SKIPS" = 1 ] && SORVELIN_NO_SKIPS=unbuilt
   local status=0 skips
   run_ctest "$1" || status=1
-  skips=$(grep -ho 'accepted skip without the guard: .*' "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
+  skips=$(grep -ho '\[ accepted \] skip without .*' "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
   if [ -n "$skips" ]; then
-    echo "Skipped for want of the guard, accepted in $1:"
-    printf '%s\n' "$skips" | sed 's/^accepted skip without the guard: /   /'
+    echo "Skipped for want of what this build leaves out, accepted in $1:"
+    printf '%s\n' "$skips" | sed 's/^\[ accepted \] skip without /   /'
   fi
   return "$status"
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-// The reason a test gives where it has nothing to check but the real-time guard's counts
-// and the guard is not built:
+// The reasons a test gives where it has nothing to check but what the build leaves out:
+// the real-time guard's counts, or a sanitizer's findings.
 //   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << kGuardNotBuilt;
-// The one skip a run without the guard may accept (SORVELIN_NO_SKIPS=guard, ZTestMain).
+// The only skips a run may accept, and only where that part is indeed not built
+// (SORVELIN_NO_SKIPS=unbuilt, ZTestMain).
 inline constexpr char kGuardNotBuilt[] = "the guard is not built into this configuration";
+inline constexpr char kSanitizerNotBuilt[] = "no sanitizer is built into this configuration";
 
 class ZFakeClock final : public ZClock {
 public:

@@ -2,9 +2,11 @@
 // temporary folders, so no test touches the real data folders. A run that selects no
 // test fails: a filter that matches nothing must not pass as an empty success. With
 // SORVELIN_NO_SKIPS=1 (CI) a test that skips itself fails the run as well; with
-// SORVELIN_NO_SKIPS=guard (CI's build without the guard) every skip but the guard's
-// (kGuardNotBuilt, where the guard is not built) fails it, and those are listed.
+// SORVELIN_NO_SKIPS=unbuilt (CI's build without a sanitizer or the guard) every skip fails
+// it but those for the guard or a sanitizer where the build indeed has none
+// (kGuardNotBuilt, kSanitizerNotBuilt), which are listed.
 #include "library/platform/ZRealTimeGuard.h"
+#include "library/platform/ZSanitizerBuild.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +19,34 @@
 
 namespace {
 
-// Whether the test skipped itself for want of the guard, in a build without it.
-bool SkippedForTheGuard(const testing::TestResult& result) {
-  if (ZRealTimeGuard::kEnabled) return false;
+// What the test skipped itself for want of, where the build indeed lacks it; null for
+// any other skip.
+const char* SkippedForWantOf(const testing::TestResult& result) {
+#ifdef SORVELIN_HEAP_SANITIZED
+  constexpr bool kSanitized = true;
+#else
+  constexpr bool kSanitized = false;
+#endif
   for (int i = 0; i < result.total_part_count(); ++i) {
     const testing::TestPartResult& part = result.GetTestPartResult(i);
-    if (part.skipped() && std::strstr(part.message(), kGuardNotBuilt)) return true;
+    if (!part.skipped()) continue;
+    if (!ZRealTimeGuard::kEnabled && std::strstr(part.message(), kGuardNotBuilt)) return "the guard";
+    if (!kSanitized && std::strstr(part.message(), kSanitizerNotBuilt)) return "a sanitizer";
   }
-  return false;
+  return nullptr;
 }
 
-// The skips the run may not have: all of them, or all but the guard's (listed).
-int UnacceptedSkips(const testing::UnitTest& run, bool guardSkipsAccepted) {
+// The skips the run may not have: all of them, or all but those for what is not built
+// (listed).
+int UnacceptedSkips(const testing::UnitTest& run, bool unbuiltAccepted) {
   int unaccepted = 0;
   for (int s = 0; s < run.total_test_suite_count(); ++s) {
     const testing::TestSuite& suite = *run.GetTestSuite(s);
     for (int t = 0; t < suite.total_test_count(); ++t) {
       const testing::TestInfo& test = *suite.GetTestInfo(t);
       if (!test.should_run() || !test.result()->Skipped()) continue;
-      if (guardSkipsAccepted && SkippedForTheGuard(*test.result())) {
-        std::printf("[ guard    ] accepted skip without the guard: %s.%s\n", suite.name(), test.name());
+      if (const char* what = unbuiltAccepted ? SkippedForWantOf(*test.result()) : nullptr) {
+        std::printf("[ accepted ] skip without %s: %s.%s\n", what, suite.name(), test.name());
         continue;
       }
       ++unaccepted;
@@ -72,8 +82,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string noSkips = std::getenv("SORVELIN_NO_SKIPS") ? std::getenv("SORVELIN_NO_SKIPS") : "";
-  if (result == 0 && (noSkips == "1" || noSkips == "guard") && run.skipped_test_count() > 0) {
-    if (const int unaccepted = UnacceptedSkips(run, noSkips == "guard"); unaccepted > 0) {
+  if (result == 0 && (noSkips == "1" || noSkips == "unbuilt") && run.skipped_test_count() > 0) {
+    if (const int unaccepted = UnacceptedSkips(run, noSkips == "unbuilt"); unaccepted > 0) {
       std::fprintf(stderr, "%d tests skipped themselves where none may.\n", unaccepted);
       return 1;
     }
