@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test, stage by stage: the sanitizer build with CTest, the ThreadSanitizer
-# build of the threaded suites, each fuzz target briefly, the independent host against
-# the gain test plug-in and the bundle of the optimised build, and each benchmark of that
-# build once on small inputs. The sanitizer tests run against an X server of their own.
+# build of the threaded suites, each fuzz target briefly, the whole suite again in the
+# optimised build (no sanitizer, no guard), the independent host against the gain test
+# plug-in and the bundle of that build, and each of its benchmarks once on small inputs. The sanitizer tests run against an X server of their own.
 # Prints each step's wall and processor time and parallel jobs at the end. Non-zero on
 # failure.
 #
@@ -190,11 +190,37 @@ run_fuzzers() {
   SORVELIN_JOBS=$step_jobs tools/setup/run_fuzzers.sh "$1"
 }
 
-# One optimised build serves the plughost and benchmarks stages: the libraries are compiled
-# once for both. Its own folder, so ./run.sh's build/release keeps its options.
+# One optimised build serves the plain, plughost and benchmarks stages: the libraries are
+# compiled once for all three. Its own folder, so ./run.sh's build/release keeps its options.
+# The tests change nothing the libraries or the bundle are compiled with.
 optimised=build/optimised
 configure_optimised() {
-  configure "$optimised" gcc -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=ON
+  configure "$optimised" gcc -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=ON -DSORVELIN_BENCHMARKS=ON \
+    -DSORVELIN_OWN_X_SERVER=ON
+}
+
+# The suite once more in the optimised build: the lane without a sanitizer and without the
+# real-time guard, where the heap is glibc's and a freed address may be taken again at once.
+# Tests with nothing but the guard's counts or a sanitizer's findings to check skip here;
+# under SORVELIN_CI=1 those skips alone are accepted (listed at the end of the run), any
+# other fails as in the sanitizer stages.
+stage_plain() {
+  stage_needs g++ g++ Xvfb xvfb xauth xauth git git
+  step configure configure_optimised
+  step build build_in "$optimised" plain
+  step run run_plain_ctest "$optimised"
+}
+run_plain_ctest() {
+  local -x SORVELIN_NO_SKIPS=${SORVELIN_NO_SKIPS:-0}
+  [ "$SORVELIN_NO_SKIPS" = 1 ] && SORVELIN_NO_SKIPS=unbuilt
+  local status=0 skips
+  run_ctest "$1" || status=1
+  skips=$(grep -ho '\[ accepted \] skip without .*' "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
+  if [ -n "$skips" ]; then
+    echo "Skipped for want of what this build leaves out, accepted in $1:"
+    printf '%s\n' "$skips" | sed 's/^\[ accepted \] skip without /   /'
+  fi
+  return "$status"
 }
 
 # The independent host (built with its own script, kept until its sources change) judges
@@ -255,7 +281,7 @@ run_benchmarks() {
   return "$failed"
 }
 
-all_stages=(test tsan fuzz plughost benchmarks)
+all_stages=(test tsan fuzz plain plughost benchmarks)
 
 # Processor time (user + system, clock ticks) of this shell's finished child processes:
 # what a step cost whatever else the machine was running.

@@ -3,13 +3,11 @@
 #include "library/io/module/ZModule.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/x11/ZPlatformRunLoop.h"
+#include "library/platform/x11/testing/ZSteppedWaits.h"
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/testing/ZDelayTestRig.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -41,6 +39,8 @@ TEST(ZProductModule, TheMessageThreadRunsFromTheAcquisitionToTheLastRelease) {
 // and no one but the message thread runs the GUI queue that reserves them. The blocks
 // allocate nothing, and once the lines stand the echo arrives.
 TEST(ZProductModule, WithoutAnEditorTheMessageThreadReservesADelayTapsLines) {
+  // The thread's waits step the test clock: its ticks come round by round.
+  ZSteppedWaits waits;
   AcquiredModule acquired;
   ZDelayTestRig rig(48000.0, 2);
   ZDelay& d = *rig;
@@ -51,17 +51,16 @@ TEST(ZProductModule, WithoutAnEditorTheMessageThreadReservesADelayTapsLines) {
     EXPECT_EQ(rig.EchoPeak(8, true), -1);
     EXPECT_EQ(counter.Count(), 0);
   }
-  // The request waits for the thread's next timer tick, which grows the lines; the next
-  // block takes them. Silent blocks meanwhile; the limit only ends a broken run.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The request waits for the thread's next tick, which grows the lines; the next block
+  // takes them. Silent blocks meanwhile.
   float silence[2][64] = {}, out[2][64];
   float* in[2] = {silence[0], silence[1]};
   float* outs[2] = {out[0], out[1]};
-  while (!d.ProcessState.TapReserved(1, false) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(waits.Until([&] {
+    if (d.ProcessState.TapReserved(1, false)) return true;
     d.ProcessHostBlock(in, outs, 64, ZPlaybackInfo());
-  }
-  ASSERT_TRUE(d.ProcessState.TapReserved(1, false));
+    return false;
+  }));
   {
     ZAllocationCounter counter;
     EXPECT_EQ(rig.EchoPeak(8, true), 240);

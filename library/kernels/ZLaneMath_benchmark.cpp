@@ -10,10 +10,10 @@
 #include <cmath>
 #include <vector>
 
-#pragma GCC push_options
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
+#pragma GCC push_options
 #pragma GCC target("avx2,fma")
 #endif
 #define ZSIMD_AVX2 1
@@ -32,7 +32,11 @@ void LaneLog(float* out, const float* in, int count) {
 }
 
 } // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace {
 
@@ -73,7 +77,3 @@ BENCHMARK(BM_Lanes<LaneLog, true>)->Name("VectorLog/Avx2/1024");
 BENCHMARK(BM_Library<true>)->Name("VectorLog/Loop/1024");
 
 } // namespace
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif

@@ -10,6 +10,7 @@
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/modulation/ZSignalGenerator.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/testing/ZBenchmarkOptimize.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@ ZSignalGenerator& Generator() {
 }
 
 // The block of calls, compiled as the reference is.
-__attribute__((optimize("O3"))) void GetValueLoop(const ZSignalGenerator& g, const double* phase, float* out,
+ZBENCHMARK_O3 void GetValueLoop(const ZSignalGenerator& g, const double* phase, float* out,
                                                   int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = float(g.GetValue(phase[i]));
 }
@@ -62,7 +63,7 @@ void GetValue(benchmark::State& state) {
 }
 
 // The same truncation, wrap and single-precision interpolation, written out.
-__attribute__((optimize("O3"))) void NaiveLoop(const float* t, const double* phase, float* out, int32_t n) {
+ZBENCHMARK_O3 void NaiveLoop(const float* t, const double* phase, float* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const double x = phase[i] * 8192.0;
     const int64_t w = int64_t(x);
@@ -141,7 +142,7 @@ void SmoothingFull(benchmark::State& state) {
   }
 }
 
-__attribute__((optimize("O3"))) void DirectCircular(const float* in, const float* taps, int32_t e, float* out) {
+ZBENCHMARK_O3 void DirectCircular(const float* in, const float* taps, int32_t e, float* out) {
   for (int32_t k = 0; k < N; ++k) {
     float sum = 0.0f;
     for (int32_t j = -e; j <= e; ++j) sum += taps[j + e] * in[(k + j + N) & (N - 1)];

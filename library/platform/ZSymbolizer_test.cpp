@@ -1,5 +1,7 @@
 #include "library/platform/ZSymbolizer.h"
 
+#include "library/platform/ZSanitizerBuild.h"
+
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +203,13 @@ TEST(ZSymbolizer, ProjectCodeIsNamedWithoutLineInformationFromTheModulesTable) {
 }
 
 TEST(ZSymbolizer, TheSanitizersSymbolizerGivesFileAndLine) {
-  if (!ZSymbolizer::HasSanitizerSymbolizer()) GTEST_SKIP() << "only the sanitizer builds carry a symbolizer";
+  if (!ZSymbolizer::HasSanitizerSymbolizer()) {
+#ifdef SORVELIN_HEAP_SANITIZED
+    GTEST_SKIP() << "the sanitizer's symbolizer, llvm-symbolizer (Debian package llvm-14), is missing";
+#else
+    GTEST_SKIP() << kSanitizerNotBuilt;
+#endif
+  }
   SourceScope best(Source::kBest);
   const auto* probe = reinterpret_cast<const char*>(&SymbolizerProbe);
   const ZSymbolizer::Frame f = ZSymbolizer::Lookup(probe + 1).back();

@@ -624,7 +624,6 @@ TEST(ZAudioPluginVST3Adapter, BlocksAllocateNothingAfterWarmUp) {
 // whole call (its host changes and its block), the input passed on as a dry block of that
 // set-up, and the host change applied by the next call.
 TEST(ZAudioPluginVST3AdapterThreads, AProcessCallMeetingASetUpTriesItsLockOnce) {
-  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP();
   Rig rig;
   for (int i = 0; i < 4; ++i) rig.Process();
   {
@@ -633,10 +632,13 @@ TEST(ZAudioPluginVST3AdapterThreads, AProcessCallMeetingASetUpTriesItsLockOnce) 
     rig.Change(2, 9, 0.3);
     ZRealTimeWatch watch;
     rig.Process();
-    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kRetry), 0) << watch.Describe(5);
-    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), 1);
-    EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
     for (int c = 0; c < 2; ++c) EXPECT_EQ(rig.out[c][kBlock - 1], 0.25f);
+    // The tries and the dry block are the guard's counts.
+    if (ZRealTimeGuard::kEnabled) {
+      EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kRetry), 0) << watch.Describe(5);
+      EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), 1);
+      EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+    }
   }
   rig.changes->clear();
   rig.Process();

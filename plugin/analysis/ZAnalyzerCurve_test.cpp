@@ -381,9 +381,12 @@ TEST_F(ZAnalyzerCurvePlacementTest, PeakLabelsArePlacedByTheGraphsLabelPlacement
       const uint32_t fill = *picture.PixelAt(box.left, box.bottom) & 0xFFFFFFu;
       EXPECT_NE(fill, 0u);
       EXPECT_EQ(*picture.PixelAt(box.right, box.bottom) & 0xFFFFFFu, fill);
-      if (box.left > 0 && box.bottom < 199) EXPECT_NE(*picture.PixelAt(box.left - 1, box.bottom + 1) & 0xFFFFFFu, fill);
-      if (box.right < 299 && box.bottom < 199)
+      if (box.left > 0 && box.bottom < 199) {
+        EXPECT_NE(*picture.PixelAt(box.left - 1, box.bottom + 1) & 0xFFFFFFu, fill);
+      }
+      if (box.right < 299 && box.bottom < 199) {
         EXPECT_NE(*picture.PixelAt(box.right + 1, box.bottom + 1) & 0xFFFFFFu, fill);
+      }
     }
   }
 }

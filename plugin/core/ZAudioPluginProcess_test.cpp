@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/x11/testing/ZSteppedWaits.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -1007,6 +1007,8 @@ TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
 // Without an editor the message thread ticks the interface itself: the deferred latency
 // update reaches the host.
 TEST(ZAudioPluginFrame, WithoutAnEditorTheMessageThreadReportsADeferredLatency) {
+  // The thread's waits step the test clock: its interface ticks come round by round.
+  ZSteppedWaits waits;
   ZWindowsModule module;
   ASSERT_TRUE(module.RunMessageThread());
   std::unique_ptr<Rig> rig;
@@ -1022,10 +1024,7 @@ TEST(ZAudioPluginFrame, WithoutAnEditorTheMessageThreadReportsADeferredLatency) 
     for (int i = 0; i < 24; ++i) rig->Run();
     ASSERT_TRUE(rig->plugin->IsLatencyUpdateDue());
   }
-  // The limit only ends a broken run.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (rig->plugin->IsLatencyUpdateDue() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(waits.Until([&] { return !rig->plugin->IsLatencyUpdateDue(); }));
   // Held, the lock keeps the thread's next round out while the host's record is read.
   ZScopedLock gui(ZGUIEventPump::WindowLock());
   EXPECT_FALSE(rig->plugin->IsLatencyUpdateDue());

@@ -231,40 +231,62 @@ TEST(ZAudioPluginModularLayout, ChangesOfTheLayoutFireChangeStartAndChangeEnd) {
   }
 }
 
-// Whether some entry of the engine's table is a parameter of `module` (compared by
-// address only: the module may be gone).
-bool ListsParameterOf(ZAudioPluginModular& engine, const void* module) {
-  for (int32_t i = 0; i < engine.GetParameterCount(); ++i)
-    if (static_cast<const void*>(engine.ParameterTable().ParameterAt(i)->GetOwner()) == module) return true;
-  return false;
+// A pass-through module that counts the live ones: whether a module is gone is read from
+// the count, never from its address, which a module made after it may take.
+class CountedModule : public ZTestModule {
+public:
+  CountedModule(int& live, const char* id) : ZTestModule(kPassThrough, 0.0, id), live_(live) { ++live_; }
+  ~CountedModule() override { --live_; }
+
+private:
+  int& live_;
+};
+
+// Whether the engine's table holds `own` entries of its own (its record's included) and
+// each parameter of the live `module` once, nothing more. Entries are looked up, never
+// read: one left by a deleted module would be one too many, also where its address now
+// lies inside `module`.
+bool ListsItsOwnAndTheParametersOf(ZAudioPluginModular& engine, int32_t own, ZAudioPlugin* module) {
+  const ZParameterGroup& group = *module;
+  if (engine.GetParameterCount() != own + group.GetParameterCount()) return false;
+  for (int32_t k = 0; k < group.GetParameterCount(); ++k) {
+    int32_t listed = 0;
+    for (int32_t i = 0; i < engine.GetParameterCount(); ++i)
+      listed += engine.ParameterTable().ParameterAt(i) == group.GetParameter(k) ? 1 : 0;
+    if (listed != 1) return false;
+  }
+  return true;
 }
 
 // A layout load replaces the records of a prepared engine and the engine still follows
 // its modules: their clears and rebuilds reach its table. A clear and a rebuild asked
 // before the load run after it, on the records the load made.
 TEST(ZAudioPluginModularLayout, AfterALayoutLoadTheModulesRequestsStillReachTheTable) {
+  int liveDelays = 0;
   Layout layout;
+  layout.modules.Set("Delay", [&](const ZCreationContext&) -> ZAudioPlugin* { return new CountedModule(liveDelays, "Delay"); });
   ZAudioPlugin* old = layout.Place(0, 0, "Delay")->GetModule();
+  ASSERT_EQ(liveDelays, 1);
   layout.engine.RebuildParameterTable(false);
-  ASSERT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(old)));
+  const int32_t own = layout.engine.GetParameterCount() - static_cast<ZParameterGroup*>(old)->GetParameterCount();
+  ASSERT_TRUE(ListsItsOwnAndTheParametersOf(layout.engine, own, old));
   old->ClearRequest().ExecuteImmediately({nullptr, old, 0});
   old->RebuildRequest().ExecuteImmediately({nullptr, old, 0});
   ASSERT_EQ(layout.engine.RebuildRequest().PendingCount(), 1);
 
   layout.Load("<Vexasettings><Plugins><Plugin X=\"1\" Y=\"2\" Name=\"Reverb\"/></Plugins></Vexasettings>");
   ASSERT_EQ(layout.engine.GetRecordCount(), 1);
+  EXPECT_EQ(liveDelays, 0);
   ZAudioPlugin* module = layout.engine.GetRecord(0)->GetModule();
   ZGUIEventPump::Tick();
-  EXPECT_GT(layout.engine.GetParameterCount(), 0);
-  EXPECT_FALSE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(old)));
-  EXPECT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(module)));
+  EXPECT_TRUE(ListsItsOwnAndTheParametersOf(layout.engine, own, module));
 
   module->ClearRequest().ExecuteImmediately({nullptr, module, 0});
   ZGUIEventPump::Tick();
   EXPECT_EQ(layout.engine.GetParameterCount(), 0);
   module->RebuildRequest().ExecuteImmediately({nullptr, module, 0});
   ZGUIEventPump::Tick();
-  EXPECT_TRUE(ListsParameterOf(layout.engine, static_cast<ZParameterGroup*>(module)));
+  EXPECT_TRUE(ListsItsOwnAndTheParametersOf(layout.engine, own, module));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // "allocs" counts heap allocations in one block after a filter update (0 expected).
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/testing/ZBenchmarkOptimize.h"
 #include "plugin/equalizer/testing/ZDynamicEqualizerTesting.h"
 
 #include <benchmark/benchmark.h>
@@ -60,13 +61,13 @@ struct NaiveBand {
 };
 
 // Peaking coefficients for A, in the feedback-positive form.
-__attribute__((optimize("O3"))) inline Section Peak(double A, double cosw, double alpha) {
+ZBENCHMARK_O3 inline Section Peak(double A, double cosw, double alpha) {
   const double a0 = 1.0 + alpha / A;
   const double k = 1.0 / a0;
   return {(1.0 + alpha * A) * k, -2.0 * cosw * k, (1.0 - alpha * A) * k, 2.0 * cosw * k, -(1.0 - alpha / A) * k};
 }
 
-__attribute__((optimize("O3"))) void NaiveDynamic(std::vector<NaiveBand>& bands, float* l, float* r, int32_t n) {
+ZBENCHMARK_O3 void NaiveDynamic(std::vector<NaiveBand>& bands, float* l, float* r, int32_t n) {
   for (NaiveBand& b : bands) {
     for (int32_t i = 0; i < n; ++i) {
       const double fl = Step(b.focus, b.focusMemory[0], l[i]);
@@ -81,7 +82,7 @@ __attribute__((optimize("O3"))) void NaiveDynamic(std::vector<NaiveBand>& bands,
   }
 }
 
-__attribute__((optimize("O3"))) void NaiveStatic(std::vector<NaiveBand>& bands, float* l, float* r, int32_t n) {
+ZBENCHMARK_O3 void NaiveStatic(std::vector<NaiveBand>& bands, float* l, float* r, int32_t n) {
   for (NaiveBand& b : bands) {
     for (int32_t i = 0; i < n; ++i) l[i] = float(Step(b.peak, b.memory[0], l[i]));
     for (int32_t i = 0; i < n; ++i) r[i] = float(Step(b.peak, b.memory[1], r[i]));

@@ -6,6 +6,7 @@
 // "allocs" counts heap allocations per run (0 expected; one filter update each run).
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/testing/ZBenchmarkOptimize.h"
 #include "plugin/equalizer/testing/ZEqualizerTesting.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ std::vector<Section> Sections(const ZEqualizerRig& rig) {
   return out;
 }
 
-__attribute__((optimize("O3"))) void NaiveSection(Section& s, const float* in, float* out, int32_t n) {
+ZBENCHMARK_O3 void NaiveSection(Section& s, const float* in, float* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const double x = in[i];
     const double y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 + s.a1 * s.y1 + s.a2 * s.y2;

@@ -297,8 +297,11 @@ TEST_F(ZTreeControlTest, APathThroughAnUnnamedItemComesBackAsItself) {
   EXPECT_TRUE(tree->SaveState(state));
   EXPECT_EQ(StoredPath(state), (std::vector<std::string>{"", "X"}));
   // The open and check marks still name their items: no unnamed entry there.
-  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext())
-    if (n->GetName() == ZString("item")) EXPECT_FALSE(IdOf(n).IsEmpty());
+  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext()) {
+    if (n->GetName() == ZString("item")) {
+      EXPECT_FALSE(IdOf(n).IsEmpty());
+    }
+  }
   tree->SelectItem(b, false);
   unnamed->SetOpen(false);
   tree->UpdateItems();

@@ -104,9 +104,16 @@ void BM_HorizontalSpanRows(benchmark::State& state) {
 BENCHMARK(BM_HorizontalSpanRows);
 
 // The scalar operator, one pixel a step, kept from the compiler's own vectorising.
+#if defined(__clang__)
+void ScalarOperatorLoop(uint32_t* p, int64_t n, uint32_t c, uint32_t w) {
+#pragma clang loop vectorize(disable) interleave(disable)
+  for (int64_t i = 0; i < n; ++i) ZBlendOpAlphaBlend::Blend(p + i, c, w);
+}
+#else
 __attribute__((optimize("no-tree-vectorize"))) void ScalarOperatorLoop(uint32_t* p, int64_t n, uint32_t c, uint32_t w) {
   for (int64_t i = 0; i < n; ++i) ZBlendOpAlphaBlend::Blend(p + i, c, w);
 }
+#endif
 
 void SpanCopy(benchmark::State& state, ZBlendSpanFn fn) {
   std::vector<uint32_t> pixels(size_t(Side()) * size_t(Side()));

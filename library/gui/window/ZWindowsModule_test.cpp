@@ -14,6 +14,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZPlatformRunLoop.h"
+#include "library/platform/x11/testing/ZSteppedWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,8 @@ TEST(ZWindowsModuleThreads, TheGUIQueueRunsWithoutADriverUntilTheLastModuleRunni
 // A host call holding the window lock keeps the thread's rounds out, and the last release
 // stops the thread without waiting for that lock: the thread never waits on it.
 TEST(ZWindowsModuleThreads, AHeldWindowLockKeepsTheThreadOutAndItsStopWaitsForNothing) {
+  // The thread's waits step the test clock: its timer comes due round by round.
+  ZSteppedWaits waits;
   auto module = std::make_unique<ZWindowsModule>();
   ASSERT_TRUE(module->RunMessageThread());
   PingListener listener;
@@ -187,8 +190,9 @@ TEST(ZWindowsModuleThreads, AHeldWindowLockKeepsTheThreadOutAndItsStopWaitsForNo
   {
     ZScopedLock hold(ZGUIEventPump::WindowLock());
     ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1}));
-    // Several of the timer's periods.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Rounds of the thread begun after the post, each of which would have run it.
+    const int32_t from = waits.Steps();
+    ASSERT_TRUE(waits.Until([&] { return waits.Steps() >= from + 3; }));
     EXPECT_EQ(listener.seen.load(), 0);
     releaser = std::thread([&] {
       module.reset();
@@ -502,7 +506,9 @@ int64_t RunAfterARestartInTheWait(bool post) {
   gui->RemoveWindow(&window);
   ZPlatformMessageQueue::SetSleeperForTesting(nullptr);
   EXPECT_GE(wakeWatch.unbounded.load(), 1) << "the wait began with no timer";
-  if (post) EXPECT_GE(wokenInGap, 1) << "the GUI-queue post woke no one";
+  if (post) {
+    EXPECT_GE(wokenInGap, 1) << "the GUI-queue post woke no one";
+  }
   EXPECT_EQ(heard.runs.load(), 1);
   return heard.ranAt.load() - restarted;
 }

@@ -47,7 +47,15 @@
 #include <type_traits>
 #include <vector>
 
+// g++ says __SANITIZE_ADDRESS__, clang only answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZKERNEL_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZKERNEL_ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(ZKERNEL_ADDRESS_SANITIZED)
 #include <sanitizer/asan_interface.h>
 #define ZKERNEL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define ZKERNEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

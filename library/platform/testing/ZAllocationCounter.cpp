@@ -51,7 +51,10 @@ struct HookInstaller {
 #else
 
 // Plain builds: interpose the malloc family over glibc's own entry points. operator new
-// reaches these through libstdc++'s call to malloc.
+// reaches these through libstdc++'s call to malloc, so they are exported whatever the
+// build's default visibility (clang gives these definitions the hidden default; g++ keeps
+// the C library's declaration).
+#define Z_INTERPOSED __attribute__((visibility("default")))
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -72,34 +75,34 @@ static void Released(void* p) {
   ZRealTimeGuard::NoteFree();
   AddLive(-int64_t(malloc_usable_size(p)));
 }
-void* malloc(size_t size) {
+Z_INTERPOSED void* malloc(size_t size) {
   ++t_allocations;
   return Counted(__libc_malloc(size));
 }
-void* calloc(size_t n, size_t size) {
+Z_INTERPOSED void* calloc(size_t n, size_t size) {
   ++t_allocations;
   return Counted(__libc_calloc(n, size));
 }
-void* realloc(void* p, size_t size) {
+Z_INTERPOSED void* realloc(void* p, size_t size) {
   ++t_allocations;
   const int64_t old = p ? int64_t(malloc_usable_size(p)) : 0;
   void* q = __libc_realloc(p, size);
   if (q || size == 0) AddLive(-old);
   return Counted(q);
 }
-void free(void* p) {
+Z_INTERPOSED void free(void* p) {
   Released(p);
   __libc_free(p);
 }
-void* memalign(size_t alignment, size_t size) {
+Z_INTERPOSED void* memalign(size_t alignment, size_t size) {
   ++t_allocations;
   return Counted(__libc_memalign(alignment, size));
 }
-void* aligned_alloc(size_t alignment, size_t size) {
+Z_INTERPOSED void* aligned_alloc(size_t alignment, size_t size) {
   ++t_allocations;
   return Counted(__libc_memalign(alignment, size));
 }
-int posix_memalign(void** out, size_t alignment, size_t size) {
+Z_INTERPOSED int posix_memalign(void** out, size_t alignment, size_t size) {
   ++t_allocations;
   void* p = Counted(__libc_memalign(alignment, size));
   if (!p) return 12; // ENOMEM

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// The reasons a test gives where it has nothing to check but what the build leaves out:
+// the real-time guard's counts, or a sanitizer's findings.
+//   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << kGuardNotBuilt;
+// The only skips a run may accept, and only where that part is indeed not built
+// (SORVELIN_NO_SKIPS=unbuilt, ZTestMain).
+inline constexpr char kGuardNotBuilt[] = "the guard is not built into this configuration";
+inline constexpr char kSanitizerNotBuilt[] = "no sanitizer is built into this configuration";
+
 class ZFakeClock final : public ZClock {
 public:
   explicit ZFakeClock(int64_t start = 0);

@@ -1,15 +1,61 @@
 // The test binaries' main: every run gets its own user and global data roots in
 // temporary folders, so no test touches the real data folders. A run that selects no
 // test fails: a filter that matches nothing must not pass as an empty success. With
-// SORVELIN_NO_SKIPS=1 (CI) a test that skips itself fails the run as well.
+// SORVELIN_NO_SKIPS=1 (CI) a test that skips itself fails the run as well; with
+// SORVELIN_NO_SKIPS=unbuilt (CI's build without a sanitizer or the guard) every skip fails
+// it but those for the guard or a sanitizer where the build indeed has none
+// (kGuardNotBuilt, kSanitizerNotBuilt), which are listed.
+#include "library/platform/ZRealTimeGuard.h"
+#include "library/platform/ZSanitizerBuild.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+namespace {
+
+// What the test skipped itself for want of, where the build indeed lacks it; null for
+// any other skip.
+const char* SkippedForWantOf(const testing::TestResult& result) {
+#ifdef SORVELIN_HEAP_SANITIZED
+  constexpr bool kSanitized = true;
+#else
+  constexpr bool kSanitized = false;
+#endif
+  for (int i = 0; i < result.total_part_count(); ++i) {
+    const testing::TestPartResult& part = result.GetTestPartResult(i);
+    if (!part.skipped()) continue;
+    if (!ZRealTimeGuard::kEnabled && std::strstr(part.message(), kGuardNotBuilt)) return "the guard";
+    if (!kSanitized && std::strstr(part.message(), kSanitizerNotBuilt)) return "a sanitizer";
+  }
+  return nullptr;
+}
+
+// The skips the run may not have: all of them, or all but those for what is not built
+// (listed).
+int UnacceptedSkips(const testing::UnitTest& run, bool unbuiltAccepted) {
+  int unaccepted = 0;
+  for (int s = 0; s < run.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *run.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const testing::TestInfo& test = *suite.GetTestInfo(t);
+      if (!test.should_run() || !test.result()->Skipped()) continue;
+      if (const char* what = unbuiltAccepted ? SkippedForWantOf(*test.result()) : nullptr) {
+        std::printf("[ accepted ] skip without %s: %s.%s\n", what, suite.name(), test.name());
+        continue;
+      }
+      ++unaccepted;
+    }
+  }
+  return unaccepted;
+}
+
+} // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // This compiler's sanitizer runtime takes a dynamic TLS block that malloc happened to
@@ -35,10 +81,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No test matches the filter \"%s\".\n", GTEST_FLAG_GET(filter).c_str());
     return 1;
   }
-  const char* noSkips = std::getenv("SORVELIN_NO_SKIPS");
-  if (result == 0 && noSkips && std::string(noSkips) == "1" && run.skipped_test_count() > 0) {
-    std::fprintf(stderr, "%d tests skipped themselves where none may.\n", run.skipped_test_count());
-    return 1;
+  const std::string noSkips = std::getenv("SORVELIN_NO_SKIPS") ? std::getenv("SORVELIN_NO_SKIPS") : "";
+  if (result == 0 && (noSkips == "1" || noSkips == "unbuilt") && run.skipped_test_count() > 0) {
+    if (const int unaccepted = UnacceptedSkips(run, noSkips == "unbuilt"); unaccepted > 0) {
+      std::fprintf(stderr, "%d tests skipped themselves where none may.\n", unaccepted);
+      return 1;
+    }
   }
   return result;
 }
