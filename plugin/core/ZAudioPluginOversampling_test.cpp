@@ -150,11 +150,11 @@ TEST(ZAudioPluginOversamplingThreads, DryBlocksKeepTheReportedLatencySoImpulsesF
     rig.host.ProcessAudio(ins, outs, kBlock);
   }
   if (ZRealTimeGuard::kEnabled) {
-    // Only the blocks that met the load (the linear-phase filters' scratch pool takes its
-    // list lock in every processed block, a wait of its own).
+    // Only the blocks that met the load; no block waited for a lock.
     EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kDryBlock), kDryTo - kDryFrom);
     EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryTo - kDryFrom);
     EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kAllocation), 0) << watch.Describe(5);
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe(5);
   }
   int32_t inStretch = 0, around = 0;
   for (const int64_t p : impulses) {
