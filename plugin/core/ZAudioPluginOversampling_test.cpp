@@ -205,7 +205,9 @@ TEST(ZAudioPluginOversamplingThreads, DryBlocksRightAfterAResetGiveNoInputFromBe
       rig.host.ProcessAudio(ins, outs, kBlock);
     }
   }
-  if (ZRealTimeGuard::kEnabled) EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryBlocks);
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryBlocks);
+  }
   for (size_t i = 0; i < outL.size(); ++i) {
     const float want = i < size_t(latency) ? 0.0f : inL[i - size_t(latency)];
     ASSERT_EQ(outL[i], want) << i;

@@ -62,7 +62,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     for (int32_t done = 0; done < count; done += scratchFrames_) {
       for (int32_t e = 0; e < inBuses * stride; ++e) in[e] = inputs[e] ? inputs[e] + done : nullptr;
       for (int32_t e = 0; e < outBuses * stride; ++e) out[e] = outputs[e] ? outputs[e] + done : nullptr;
-      ProcessBasicPlugin(in, out, std::min(scratchFrames_, count - done));
+      ZAudioPluginMB::ProcessBasicPlugin(in, out, std::min(scratchFrames_, count - done));
     }
     return;
   }

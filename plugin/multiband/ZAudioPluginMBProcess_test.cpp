@@ -166,7 +166,9 @@ TEST_F(Frame, BlocksNeitherAllocateNorBorrow) {
     Prepare(c.kind, 3, c.options);
     mb->bands[1]->latency = 16;
     mb->Setup();
-    if (c.options & ZAudioPluginMB::kLatencyCompensation) ASSERT_GT(mb->DryDelays().Count(), 0);
+    if (c.options & ZAudioPluginMB::kLatencyCompensation) {
+      ASSERT_GT(mb->DryDelays().Count(), 0);
+    }
     Run();
     mb->BandLimit(0).Value().Set(2.5);
     mb->BandLimit(0).NotifyChanged();
