@@ -119,9 +119,9 @@ float* ZSignalGenerator::BackTable() {
 }
 
 void ZSignalGenerator::ReserveRegenerationWork() {
-  if (shapeWork_.Count() < 3 * kTableSize) shapeWork_.SetCount(3 * kTableSize);
-  const int32_t work = (FFTWorkBytes() + int32_t(sizeof(float)) - 1) / int32_t(sizeof(float));
-  if (fftWork_.Count() < work) fftWork_.SetCount(work);
+  const int32_t transform = (FFTWorkBytes() + int32_t(sizeof(float)) - 1) / int32_t(sizeof(float));
+  const int32_t floats = std::max(3 * kTableSize, transform);
+  if (regenerationWork_.Count() < floats) regenerationWork_.SetCount(floats);
 }
 
 void ZSignalGenerator::RegenerateLocked(Post post) {
@@ -132,10 +132,10 @@ void ZSignalGenerator::RegenerateLocked(Post post) {
       SpectrumDirty = 0;
       ComputeHarmonics(ActiveHarmonics);
     }
-    RenderHarmonicsWith(t, ActiveHarmonics, fftWork_.Items());
+    RenderHarmonicsWith(t, ActiveHarmonics, regenerationWork_.Items());
   } else if (Mode == kNormal) {
     SpectrumDirty = 0;
-    RenderTools tools{envelopeCurve_, transformCurve_, amplitudeCurve_, smoothing_, shapeWork_.Items()};
+    RenderTools tools{envelopeCurve_, transformCurve_, amplitudeCurve_, smoothing_, regenerationWork_.Items()};
     RenderShapeWith(t, Active, tools);
   } else {
     // Another mode renders nothing: the published values stay.

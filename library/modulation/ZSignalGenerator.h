@@ -23,7 +23,7 @@
 // Threads: construction, settings, presets, analyses and Regenerate allocate or wait for
 // the generator's lock and belong to the GUI or set-up thread. An owner on the audio
 // thread calls RegenerateIfPending, which only tries the locks (the generator's and the
-// event lock of its changed event), renders in the generator's own work blocks and, after
+// event lock of its changed event), renders in the generator's own work block and, after
 // PrepareForProcessing, allocates nothing.
 // GetValue and Table() are for any thread.
 #pragma once
@@ -345,7 +345,7 @@ private:
   void RenderShapeWith(float* out, ShapeSettings& block, RenderTools& tools);
   // RenderHarmonics with the transform's work block of FFTWorkBytes() (null: borrowed).
   void RenderHarmonicsWith(float* out, const ZHarmonicSettings& record, float* fftWork);
-  // Makes the regeneration's own work blocks (allocates once); the lock is held.
+  // Makes the regeneration's own work block (allocates once); the lock is held.
   void ReserveRegenerationWork();
   void RenderStepLayer(const ShapeSettings& block, float* out, double scale) const;
   void ApplyOperations(float* w, float* c, float* a, const ShapeSettings& block, RenderTools& tools) const;
@@ -367,9 +367,10 @@ private:
   ZPointArrayEvaluator envelopeCurve_;
   ZPointArrayEvaluator transformCurve_;
   ZPointArrayEvaluator amplitudeCurve_;
-  // The regeneration's work blocks (under the generator's lock only): its own, so that a
-  // regeneration on the audio thread borrows nothing another thread may be holding.
-  ZAlignedArray<float> shapeWork_;  // 3 x kTableSize
-  ZAlignedArray<float> fftWork_;    // a transform's work buffer
+  // The regeneration's work block (under the generator's lock only): its own, so that a
+  // regeneration on the audio thread borrows nothing another thread may be holding. One
+  // block serves both modes: the Normal mode's 3 x kTableSize, or the Harmonics mode's
+  // transform work.
+  ZAlignedArray<float> regenerationWork_;
   float tables_[2][kTableSize + 3];
 };
