@@ -2,6 +2,7 @@
 // controls and of each control that shapes the echo.
 #include "product/CustomPlugin.h"
 
+#include "library/core/containers/ZTempBuffer.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
@@ -36,7 +37,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -569,6 +572,92 @@ TEST(ProductSound, NoBlockAllocatesAtAnyHostBlockSizeTheFirstAfterASetUpIncluded
     p.host.SetSampleRate(44100.0);
     Pump();
     blocks(std::max(4, 24000 / frames), "the rate");
+  }
+}
+
+// Borrows and gives back a scratch block of every size class on its own thread until it is
+// destroyed: whatever the audio thread shared with the pool it would meet it busy.
+class PoolBorrower {
+public:
+  PoolBorrower() : thread_([this] { Run(); }) {
+    while (rounds_.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+  }
+  ~PoolBorrower() {
+    stop_.store(true, std::memory_order_release);
+    thread_.join();
+  }
+  int64_t Rounds() const { return rounds_.load(std::memory_order_acquire); }
+
+private:
+  void Run() {
+    while (!stop_.load(std::memory_order_acquire)) {
+      for (int32_t bytes : {256, 1024, 4096, 16384, 65536, 262144}) {
+        ZTempBuffer held(bytes);
+        held.As<volatile char>()[bytes - 1] = 1;
+      }
+      rounds_.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> rounds_{0};
+  std::thread thread_;
+};
+
+// With high-quality oversampling (the editor's 2x and 8x) and both modulation lanes on,
+// blocks of 64, 512 and 4,096 frames never wait for a lock nor allocate while another
+// thread borrows from the scratch pool all along, and they sound as the same blocks without
+// that thread.
+TEST(ProductSoundThreads, OversampledBlocksNeverWaitForTheScratchPoolWhileAnotherThreadBorrows) {
+  for (int32_t exponent : {1, 3}) {
+    for (int32_t frames : {64, 512, 4096}) {
+      std::vector<float> heard[2];
+      for (int32_t run = 0; run < 2; ++run) {
+        Product p;
+        p.plugin->Definition().oversampling.Set(exponent);
+        p.plugin->ApplyDefinitionOversampling(true);
+        ASSERT_EQ(p.plugin->GetOversamplingFactor(), 1 << exponent);
+        ASSERT_TRUE(p.plugin->HighQualityOversampling().IsOn());
+        p.Set(17, 1.0);
+        p.Set(18, 0.5);
+        p.Set(34, 1.0);
+        p.Set(35, 0.5);
+        p.host.SetBlockSize(frames);
+        Pump();
+        const size_t n = size_t(frames);
+        std::vector<float> l(n), r(n), ol(n), orr(n);
+        float* ins[2] = {l.data(), r.data()};
+        float* outs[2] = {ol.data(), orr.data()};
+        uint32_t seed = 11;
+        const int32_t blocks = std::max(4, 12000 / frames);
+        std::optional<PoolBorrower> borrower;
+        if (run == 1) borrower.emplace();
+        ZRealTimeWatch watch;
+        int64_t allocations = 0;
+        for (int32_t b = 0; b < blocks; ++b) {
+          for (size_t i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            l[i] = float(int32_t(seed >> 8) - (1 << 23)) * (0.3f / float(1 << 23));
+            r[i] = 0.5f * l[i];
+          }
+          ZAllocationCounter counter;
+          p.host.ProcessAudio(ins, outs, frames);
+          allocations += counter.Count();
+          heard[run].insert(heard[run].end(), ol.begin(), ol.end());
+          heard[run].insert(heard[run].end(), orr.begin(), orr.end());
+        }
+        const std::string where = std::to_string(1 << exponent) + "x, " + std::to_string(frames) + " frames";
+        EXPECT_EQ(allocations, 0) << where;
+        if (borrower) {
+          EXPECT_GT(borrower->Rounds(), 1) << where;
+        }
+        if (!ZRealTimeGuard::kEnabled) continue;
+        EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << where << "\n" << watch.Describe(8);
+        EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kAllocation), 0) << where << "\n" << watch.Describe(8);
+        EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kDryBlock), 0) << where;
+      }
+      ASSERT_EQ(heard[0].size(), heard[1].size());
+      EXPECT_TRUE(heard[0] == heard[1]) << (1 << exponent) << "x, " << frames << " frames";
+    }
   }
 }
 

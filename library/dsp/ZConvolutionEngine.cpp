@@ -1,6 +1,5 @@
 #include "library/dsp/ZConvolutionEngine.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/core/string/ZException.h"
 #include "library/io/module/ZSharedResources.h"
 #include "library/io/thread/ZTaskPool.h"
@@ -124,30 +123,39 @@ void ZConvolutionEngine::Process(const float* const* inputs, float* const* outpu
     queued.store(true, std::memory_order_relaxed);
     pool_->Queue(this, kPreparePriority, true);
   }
-  ProcessSet(*currentSet, inputs, outputs, count, channels);
-  if (!crossfading) return;
+  if (!crossfading) {
+    ProcessSet(*currentSet, inputs, outputs, count, channels);
+    return;
+  }
+  // The crossfade's second set runs into stack scratch: a block longer than that holds is
+  // faded in pieces, each as a block of its own, so that processing never borrows scratch
+  // another thread may hold.
+  const int32_t piece = std::min(kStackScratch, kStackFloats / channels);
+  if (count <= piece) {
+    ProcessSet(*currentSet, inputs, outputs, count, channels);
+    CrossfadeOnStack(inputs, outputs, count);
+    return;
+  }
+  const float* in[kMaxChannels];
+  float* out[kMaxChannels];
+  for (int32_t done = 0; done < count;) {
+    // Once the crossfade has ended the rest is one block of the new set.
+    const int32_t n = crossfading ? std::min(piece, count - done) : count - done;
+    for (int32_t c = 0; c < channels; ++c) {
+      in[c] = inputs[c] ? inputs[c] + done : nullptr;
+      out[c] = outputs[c] ? outputs[c] + done : nullptr;
+    }
+    ProcessSet(*currentSet, in, out, n, channels);
+    if (crossfading) CrossfadeOnStack(in, out, n);
+    done += n;
+  }
+}
 
+void ZConvolutionEngine::CrossfadeOnStack(const float* const* inputs, float* const* outputs, int32_t count) {
+  alignas(32) float stack[kStackFloats];
   float* scratch[kMaxChannels];
-  const int64_t floats = int64_t(count) * channels;
-  if (count <= kStackScratch && floats <= kStackFloats) {
-    alignas(32) float stack[kStackFloats];
-    for (int32_t c = 0; c < channels; ++c) scratch[c] = stack + c * count;
-    Crossfade(inputs, outputs, count, scratch);
-    return;
-  }
-  // Rounded up per channel so that every channel's block stays 32-byte aligned.
-  const int32_t stride = (count + 7) & ~7;
-  ZTempBlock* block = nullptr;
-  try {
-    block = ZTempBuffer::AcquireBlock(int32_t(int64_t(stride) * channels * int32_t(sizeof(float))));
-  } catch (...) {
-    // The pool could not grow: this block keeps the current set, the crossfade goes on.
-    return;
-  }
-  float* base = static_cast<float*>(block->data);
-  for (int32_t c = 0; c < channels; ++c) scratch[c] = base + int64_t(c) * stride;
+  for (int32_t c = 0; c < channels; ++c) scratch[c] = stack + c * count;
   Crossfade(inputs, outputs, count, scratch);
-  ZTempBuffer::ReleaseBlock(block);
 }
 
 void ZConvolutionEngine::Crossfade(const float* const* inputs, float* const* outputs, int32_t count,

@@ -25,8 +25,8 @@
 // preparation runs in an object that is being destroyed.
 //
 // Threads: Setup and destruction run on the set-up thread while Process does not run;
-// Process runs on the audio thread and allocates nothing after warm-up (crossfade scratch
-// above 1024 samples comes from ZTempBuffer's pool); PrepareSet runs on a pool worker at
+// Process runs on the audio thread and allocates nothing after warm-up (a crossfade runs
+// in stack scratch, longer blocks in pieces); PrepareSet runs on a pool worker at
 // priority 2, below the stages of the convolution, or inside Setup. `ready` publishes the
 // prepared set (release when set, acquire when read).
 #pragma once
@@ -49,7 +49,7 @@ public:
   };
 
   static constexpr double kCrossfadeSeconds = 0.05;
-  // Blocks up to this length take their crossfade scratch from the stack.
+  // The longest piece a crossfade runs at once (its scratch is on the stack).
   static constexpr int32_t kStackScratch = 1024;
 
   // Without a pool the framework's shared pool is used, which is then asked for its
@@ -117,6 +117,8 @@ protected:
 
 private:
   void Crossfade(const float* const* inputs, float* const* outputs, int32_t count, float* const* scratch);
+  // Crossfade with its scratch on the stack: count x channels within kStackFloats.
+  void CrossfadeOnStack(const float* const* inputs, float* const* outputs, int32_t count);
 
   ZTaskPool* pool_;
 };

@@ -1,11 +1,12 @@
 #include "library/dsp/ZConvolutionEngine.h"
 
-#include "library/core/containers/ZTempBuffer.h"
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/io/thread/ZTaskPool.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -183,30 +184,39 @@ TEST(ZConvolutionEngine, SetupEndsPreparationAndCrossfadeAtOnce) {
   EXPECT_EQ(second.out[1], std::vector<float>(128, 0.0f));
 }
 
-TEST(ZConvolutionEngine, LongCrossfadeBlocksBorrowPooledScratchAndGiveItBack) {
+// A crossfading block longer than the stack scratch is faded in pieces, exactly as the
+// same samples given as blocks of that length (the fade ending inside one of them), and
+// borrows nothing: no pooled scratch, no allocation.
+TEST(ZConvolutionEngine, LongCrossfadeBlocksRunInPiecesAndBorrowNothing) {
   ZTaskPool pool;
   pool.SetThreadCount(1);
-  ZTestEngine engine(&pool, Swapping);
-  engine.Setup(1, 48000.0);
-  Runner runner(engine);
-  const int32_t sizeClass = ZTempBuffer::SizeClassOf(2048 * int32_t(sizeof(float)));
-  std::vector<float> in(2048, 1.0f), out(2048);
-  const float* inputs[] = {in.data()};
-  float* outputs[] = {out.data()};
+  ZTestEngine whole(&pool, Swapping), pieces(&pool, Swapping);
+  Runner wholeRun(whole), piecesRun(pieces);
+  for (ZTestEngine* engine : {&whole, &pieces}) engine->Setup(2, 48000.0);
   for (int32_t round = 0; round < 2; ++round) {
-    ASSERT_TRUE(RequestAndPrepare(engine, runner));
-    const int32_t before = ZTempBuffer::FreeCount(sizeClass);
-    ZAllocationCounter counter;
-    engine.Process(inputs, outputs, 2048);
-    ASSERT_TRUE(engine.IsCrossfading());
-    // Taken from the pool (grown on the first round only) and returned.
-    EXPECT_EQ(ZTempBuffer::FreeCount(sizeClass), std::max(before, 1));
-    if (before > 0) {
+    ASSERT_TRUE(RequestAndPrepare(whole, wholeRun));
+    ASSERT_TRUE(RequestAndPrepare(pieces, piecesRun));
+    {
+      std::vector<float> in(4096, 1.0f), a(4096), b(4096);
+      const float* inputs[] = {in.data(), in.data()};
+      float* outputs[] = {a.data(), b.data()};
+      ZScratchPoolWatch scratch;
+      ZAllocationCounter counter;
+      whole.Process(inputs, outputs, 4096);
+      EXPECT_EQ(scratch.Borrowed(), 0);
       EXPECT_EQ(counter.Count(), 0);
+      wholeRun.out[0].insert(wholeRun.out[0].end(), a.begin(), a.end());
+      wholeRun.out[1].insert(wholeRun.out[1].end(), b.begin(), b.end());
     }
-    runner.Run(2048);
-    EXPECT_FALSE(engine.IsCrossfading());
+    piecesRun.Run(ZConvolutionEngine::kStackScratch, 4096 / ZConvolutionEngine::kStackScratch);
+    EXPECT_FALSE(whole.IsCrossfading());
+    EXPECT_FALSE(pieces.IsCrossfading());
   }
+  EXPECT_EQ(wholeRun.out[0], piecesRun.out[0]);
+  EXPECT_EQ(wholeRun.out[1], piecesRun.out[1]);
+  // The fades did run: both weights moved through the middle.
+  EXPECT_NE(std::find_if(wholeRun.out[0].begin(), wholeRun.out[0].end(), [](float v) { return v > 0.4f && v < 0.6f; }),
+            wholeRun.out[0].end());
 }
 
 TEST(ZConvolutionEngine, NoChannelsLeaveTheOutputsAndProcessingAllocatesNothing) {

@@ -1,6 +1,5 @@
 #include "library/dsp/ZFIRFilter.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/dsp/ZFIRFilterState.h"
 
 #include <algorithm>
@@ -96,8 +95,10 @@ void ZFIRFilter::UpdateSpectrum() {
 void ZFIRFilter::MultiplyByComplement(const ZFIRFilter& other) {
   const int32_t N = FFTSize;
   if (N < 2 || Spectrum.Count() < N) return;
-  ZTempBuffer scratch(N * int32_t(sizeof(float)));
-  float* x = scratch.As<float>();
+  // The filter's own working array: a redesign at a block start (a moved split) borrows
+  // nothing and, with the sizes unchanged, allocates nothing.
+  if (ComplementWork.Count() < N) ComplementWork.SetCount(N);
+  float* x = ComplementWork.Items();
   // Wider kernels than the transform cannot be convolved without wrapping: their tail
   // is left out.
   const int32_t L = std::min(other.Kernel.Count(), N);
@@ -132,8 +133,8 @@ void ZFIRFilter::Process(ZFIRFilterState& state, const float* input, float* outp
   }
   state.InputQueue.Push(input, count);
   if (state.InputQueue.Fill() >= B) {
-    ZTempBuffer scratch(N * int32_t(sizeof(float)));
-    float* frame = scratch.As<float>();
+    if (state.Frame.Count() < N) state.Frame.SetCount(N);
+    float* frame = state.Frame.Items();
     float* overlap = state.Overlap.Items();
     const float scale = FFT.Scale;
     const bool scaled = std::fabs(double(scale) - 1.0) >= 1e-10;

@@ -16,8 +16,9 @@
 // samples (L - T) / 2 .. (L + T) / 2 - 1 and every other sample is 0.
 //
 // Threads: designed on the owner's set-up path (the designs allocate), never while a
-// channel processes; Process runs on the processing thread, reads the filter only and
-// allocates only while a channel's queues grow to their steady size.
+// channel processes; Process runs on the processing thread, reads the filter only, takes
+// no lock and allocates only while a channel's state grows to its steady size (none after
+// ZFIRFilterState::Reserve).
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -52,8 +53,9 @@ public:
   // filter multiplies by its single tap. Allocates.
   void UpdateSpectrum();
   // Multiplies the spectrum by that of (unit impulse - other's kernel): this filter's
-  // response times the high-pass complement of the other's. Needs UpdateSpectrum first;
-  // does nothing while FFTSize is below 2.
+  // response times the high-pass complement of the other's, worked out in ComplementWork
+  // (allocates only to grow it). Needs UpdateSpectrum first; does nothing while FFTSize
+  // is below 2.
   void MultiplyByComplement(const ZFIRFilter& other);
 
   // Filters count samples through the channel's state (input and output may be the same
@@ -68,6 +70,9 @@ public:
   ZAlignedArray<float> Spectrum;         // the kernel zero-padded to FFTSize, transformed (packed)
   int32_t FFTSize = 0;                   // smallest power of two not below 2L - 2
   ZFFT FFT;                              // divides the inverse by N, Scale 1
+  // MultiplyByComplement's transform of the other kernel: the filter's own, so a redesign
+  // at a block start borrows no scratch (working space only, never part of a design).
+  ZAlignedArray<float> ComplementWork;
 };
 
 // One filter per band of a linear-phase crossover.

@@ -2,8 +2,9 @@
 //
 // What one channel keeps while it runs through a ZFIRFilter: the input queue that
 // collects samples until a frame of FFTSize / 2 is complete, the output queue of filtered
-// samples not yet delivered, the overlap tail of the last frame, and whether the output
-// queue still lacks its leading FFTSize / 2 zeros (the filter's latency).
+// samples not yet delivered, the overlap tail of the last frame, the transform's working
+// frame, and whether the output queue still lacks its leading FFTSize / 2 zeros (the
+// filter's latency).
 //
 //   ZFIRFilterStateArray states;
 //   states.SetCount(channels, false);              // one new state per channel
@@ -29,7 +30,7 @@ public:
   }
 
   // Storage for a filter of FFT size N fed blocks of up to `block` samples: after this,
-  // processing never grows the queues or the overlap tail.
+  // processing never grows the queues, the overlap tail or the working frame. Allocates.
   void Reserve(int32_t fftSize, int32_t block) {
     const int32_t half = fftSize / 2;
     InputQueue.Reserve(half + block);
@@ -40,11 +41,15 @@ public:
       while (capacity < half) capacity <<= 1;
     }
     if (Overlap.Capacity() < capacity) Overlap.SetCapacity(capacity);
+    if (Frame.Count() < fftSize) Frame.SetCount(fftSize);
   }
 
   ZSampleFIFO InputQueue;
   ZSampleFIFO OutputQueue;
   ZAlignedArray<float> Overlap;
+  // The frame each transform works in: the channel's own, so that processing shares no
+  // scratch with other threads (its contents never outlive a Process call).
+  ZAlignedArray<float> Frame;
   uint8_t ResetPending = 1;  // the output queue still lacks its FFTSize / 2 zeros
 };
 

@@ -1,5 +1,6 @@
 #include "library/dsp/ZFIRFilter.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/dsp/ZFIRFilterState.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
@@ -267,17 +268,27 @@ TEST(ZFIRFilterProcessTest, ScaleAndResetAndInPlace) {
   for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], plain[i], 1e-6) << i;
 }
 
-TEST(ZFIRFilterProcessTest, SteadyBlocksAllocateNothing) {
+// A state reserved at set-up processes from its first block on without allocating or
+// borrowing scratch from the shared pool (whose lock another thread may hold); one not
+// reserved stops allocating once it has grown to its steady size.
+TEST(ZFIRFilterProcessTest, BlocksNeitherAllocateNorBorrowOnceTheStateHoldsItsSize) {
   ZFIRFilter f;
   f.DesignLowPass(2000.0, 48000.0, 2048, 0.0, true);
   f.UpdateSpectrum();
-  ZFIRFilterState state;
+  ZFIRFilterState reserved, grown;
+  reserved.Reserve(f.FFTSize, 512);
   const std::vector<float> x = ZTestNoise(512, 1);
-  std::vector<float> y(512);
-  for (int i = 0; i < 16; ++i) f.Process(state, x.data(), y.data(), 512);
+  std::vector<float> y(512), z(512);
+  for (int i = 0; i < 16; ++i) f.Process(grown, x.data(), z.data(), 512);
+  ZScratchPoolWatch pool;
   ZAllocationCounter counter;
-  for (int i = 0; i < 64; ++i) f.Process(state, x.data(), y.data(), 512);
+  for (int i = 0; i < 64; ++i) {
+    f.Process(reserved, x.data(), y.data(), 512);
+    f.Process(grown, x.data(), z.data(), 512);
+  }
   EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(pool.Borrowed(), 0);
+  EXPECT_EQ(y, z);
 }
 
 } // namespace

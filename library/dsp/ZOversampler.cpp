@@ -1,6 +1,5 @@
 #include "library/dsp/ZOversampler.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZVectorGather.h"
 
 #include <algorithm>
@@ -74,8 +73,6 @@ void ZOversampler::Reserve(ZOversamplerChannel& channel, int32_t hostFrames) con
   if (channel.OutputBuffer.Count() < n) channel.OutputBuffer.SetCount(n);
   if (Factor >= 2 && LinearPhase && FIR.FFTSize >= 2) {
     for (ZFIRFilterState* state : {&channel.UpState, &channel.DownState}) state->Reserve(FIR.FFTSize, n);
-    // Puts a scratch block of the transform's size into the pool for the audio thread.
-    ZTempBuffer warm(FIR.FFTSize * int32_t(sizeof(float)));
   }
 }
 

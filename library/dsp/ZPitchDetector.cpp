@@ -1,6 +1,5 @@
 #include "library/dsp/ZPitchDetector.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZVectorProducts.h"
 #include "library/kernels/ZVectorSpectrumLevels.h"
 
@@ -95,12 +94,9 @@ void ZPitchDetectorCore::Setup(double overlap, double sampleRate, int32_t n) {
   DetectedFrequency = -1.0;
   CandidateFrequency = 0.0;
   StabilityCountdown = 0;
-  // The autocorrelation's transforms and scratch block, so frames never allocate.
+  // The autocorrelation's transforms and work block, so frames never allocate.
   const int32_t P = AutocorrelationSize(n);
-  if (P >= 4) {
-    PrepareAutocorrelation(P);
-    ZTempBuffer warm(2 * P * int32_t(sizeof(float)));
-  }
+  if (P >= 4) PrepareAutocorrelation(P);
   if (sampleRate >= 1.0) {
     UpdateFrameCount();
     UpdateSmoothing();
@@ -157,6 +153,8 @@ void ZPitchDetectorCore::PrepareAutocorrelation(int32_t P) {
   float* sn = c + (m / 2 + 1);
   for (int32_t j = 0; j <= m / 2; ++j) c[j] = float(std::cos(kPi * double(j) / double(m)));
   for (int32_t j = 0; j <= m; ++j) sn[j] = float(std::sin(kPi * double(j) / double(m)));
+  // The detector's own: frames on the audio thread share no scratch with other threads.
+  AutocorrelationWork.SetCount(2 * P);
 }
 
 void ZPitchDetectorCore::Autocorrelation(int32_t n, const float* frame, float* work, float* out) const {
@@ -223,9 +221,9 @@ int32_t ZPitchDetectorCore::EstimatePeriod(int32_t n, const float* frame, int32_
     *binEstimate = -1;
     return -1;
   }
-  if (AutocorrelationFFT.Size != P || CosineFFT.Size != P / 2) PrepareAutocorrelation(P);
-  ZTempBuffer scratch(2 * P * int32_t(sizeof(float)));
-  float* s = scratch.As<float>();
+  if (AutocorrelationFFT.Size != P || CosineFFT.Size != P / 2 || AutocorrelationWork.Count() < 2 * P)
+    PrepareAutocorrelation(P);
+  float* s = AutocorrelationWork.Items();
   Autocorrelation(n, frame, s, s);
   if (s[0] <= 1e-5f) {
     *binEstimate = -1;

@@ -69,6 +69,7 @@ public:
   ZFFT CosineFFT;                      // half of AutocorrelationFFT's size
   ZAlignedArray<float> CosineTwiddles; // cos(pi j / m) for j <= m / 2, then sin(pi j / m) for j <= m
                                        // (m = CosineFFT.Size)
+  ZAlignedArray<float> AutocorrelationWork;  // 2 x AutocorrelationFFT.Size: a frame's autocorrelation
   bool AutocorrelationValid = false;
   ZAlignedArray<float> Magnitudes;
   ZAlignedArray<float> Phases;
@@ -93,7 +94,7 @@ public:
   int32_t ProductStages = 0;
 
 private:
-  // Both transforms and the cosine table for P points (allocates).
+  // Both transforms, the cosine table and the work block for P points (allocates).
   void PrepareAutocorrelation(int32_t P);
   // Hill climb from i inside (low, hi).
   int32_t Climb(int32_t i, int32_t low, int32_t hi) const;

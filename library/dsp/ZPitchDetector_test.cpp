@@ -1,5 +1,6 @@
 #include "library/dsp/ZPitchDetector.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -74,16 +75,20 @@ TEST(ZPitchDetectorTest, AutocorrelationEqualsTheDirectSums) {
   }
 }
 
-TEST(ZPitchDetectorTest, SilenceKeepsTheLastValueAndNothingAllocates) {
+// Frames neither allocate nor borrow from the shared scratch pool (whose lock another
+// thread may hold).
+TEST(ZPitchDetectorTest, SilenceKeepsTheLastValueAndNothingAllocatesOrBorrows) {
   Rig rig;
   ASSERT_GT(rig.Feed(Tone(220.0, 22050)), 0.0);
   const std::vector<float> silence(22050, 0.0f);
   // Once the frames hold only silence the detected frequency stays.
   const double f = rig.Feed(std::vector<float>(4096, 0.0f));
   EXPECT_NEAR(f, 220.0, 4.4);
+  ZScratchPoolWatch pool;
   ZAllocationCounter counter;
   const double after = rig.Feed(silence);
   EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(pool.Borrowed(), 0);
   EXPECT_EQ(after, f);
   // A fresh detector has detected nothing.
   Rig fresh;

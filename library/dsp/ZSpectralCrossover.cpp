@@ -1,6 +1,5 @@
 #include "library/dsp/ZSpectralCrossover.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZSpectralTilt.h"
 #include "library/kernels/ZVectorSpectrum.h"
 
@@ -62,8 +61,8 @@ void ZSpectralCrossover::Setup(ZSpectralCrossoverSettings& s) {
   while (settings_.SplitLevels.Count() < settings_.BandCount - 1) settings_.SplitLevels.Append(0.0);
   SetSplits(settings_.BandCount, settings_.LevelSlope, settings_.SplitLevels.Items());
   PrepareBandBuffers(settings_.BlockSize > 0 ? settings_.BlockSize : kDefaultBlock);
-  // Puts the frames' scratch block into the pool for the audio thread.
-  { ZTempBuffer warm(2 * FrameSize * int32_t(sizeof(float))); }
+  // The frames' work block, the crossover's own: frames on the audio thread borrow nothing.
+  if (frameWork_.Count() < 2 * FrameSize) frameWork_.SetCount(2 * FrameSize);
 
   if (settings_.Mode != 1) return;
   const int32_t N = FrameSize, M = N / 2;
@@ -167,8 +166,8 @@ void ZSpectralCrossover::ProcessBand(int32_t band, const float* const* inputs, f
 void ZSpectralCrossover::ProcessFrame(float** inputSpectra, float** outputSpectra, int32_t n) {
   const int32_t M = n / 2;
   if (M <= 0) return;
-  ZTempBuffer scratch(2 * n * int32_t(sizeof(float)));
-  float* A = scratch.As<float>();
+  if (frameWork_.Count() < 2 * n) frameWork_.SetCount(2 * n);
+  float* A = frameWork_.Items();
   float* phase = A + M;
   float* V = phase + M;
   float* L = V + M;

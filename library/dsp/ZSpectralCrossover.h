@@ -92,6 +92,7 @@ private:
   ZAlignedArray<float> bandStorage_;
   std::vector<float*> bandTable_;
   std::vector<const float*> pieceInputs_;  // the inputs of one piece of a longer block
+  ZAlignedArray<float> frameWork_;         // a frame's magnitudes, phases and levels (2 x FrameSize)
   int32_t bandBlock_ = 0;  // samples per band buffer
   int32_t bandFill_ = 0;   // samples band 0's last call left in them
   std::vector<std::vector<ZBinTransientDetector>> detectors_;

@@ -1,5 +1,6 @@
 #include "library/dsp/ZSpectralCrossover.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +144,8 @@ TEST(ZSpectralCrossoverTest, SmoothingAndTiltShapeTheMeasure) {
 
 // A block longer than the prepared band buffers (the settings' BlockSize, 512 without one)
 // runs in pieces of that size: band 0 receives what blocks within the size give, and
-// nothing is allocated.
-TEST(ZSpectralCrossoverTest, ALongerBlockRunsInPreparedPiecesWithoutAllocating) {
+// nothing is allocated or borrowed.
+TEST(ZSpectralCrossoverTest, ALongerBlockRunsInPreparedPiecesWithoutAllocatingOrBorrowing) {
   const struct Case {
     int32_t blockSize, block;
   } cases[] = {{100, 250}, {0, 1300}, {64, 64}};
@@ -162,9 +163,14 @@ TEST(ZSpectralCrossoverTest, ALongerBlockRunsInPreparedPiecesWithoutAllocating) 
     for (int32_t i = 0; i < c.block; ++i) in[size_t(i)] = std::sin(0.07f * float(i)) * 0.5f;
     const float* ins[1] = {in.data()};
     float* outs[1] = {got.data()};
-    ZAllocationCounter counter;
-    longer.ProcessBand(0, ins, outs, c.block);
-    EXPECT_EQ(counter.Count(), 0);
+    {
+      // Nor does it borrow scratch from the shared pool, whose lock another thread may hold.
+      ZScratchPoolWatch pool;
+      ZAllocationCounter counter;
+      longer.ProcessBand(0, ins, outs, c.block);
+      EXPECT_EQ(counter.Count(), 0);
+      EXPECT_EQ(pool.Borrowed(), 0);
+    }
     for (int32_t at = 0; at < c.block; at += 50) {
       const int32_t n = std::min(50, c.block - at);
       const float* pieceIn[1] = {in.data() + at};
@@ -174,6 +180,7 @@ TEST(ZSpectralCrossoverTest, ALongerBlockRunsInPreparedPiecesWithoutAllocating) 
     for (int32_t i = 0; i < c.block; ++i) ASSERT_NEAR(got[size_t(i)], want[size_t(i)], 1e-6) << i;
     // A later band gets what the buffers hold: the last piece, at the block's end.
     float* highs[1] = {high.data()};
+    ZAllocationCounter counter;
     longer.ProcessBand(1, ins, highs, c.block);
     EXPECT_EQ(counter.Count(), 0);
   }

@@ -1,6 +1,5 @@
 #include "library/modulation/ZSignalGenerator.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/core/math/ZRandom.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -119,17 +118,24 @@ float* ZSignalGenerator::BackTable() {
   return front == tables_[0] + 1 ? tables_[1] + 1 : tables_[0] + 1;
 }
 
+void ZSignalGenerator::ReserveRegenerationWork() {
+  const int32_t transform = (FFTWorkBytes() + int32_t(sizeof(float)) - 1) / int32_t(sizeof(float));
+  const int32_t floats = std::max(3 * kTableSize, transform);
+  if (regenerationWork_.Count() < floats) regenerationWork_.SetCount(floats);
+}
+
 void ZSignalGenerator::RegenerateLocked(Post post) {
+  ReserveRegenerationWork();
   float* t = BackTable();
   if (Mode == kHarmonicsMode) {
     if (SpectrumDirty) {
       SpectrumDirty = 0;
       ComputeHarmonics(ActiveHarmonics);
     }
-    RenderHarmonics(t, ActiveHarmonics);
+    RenderHarmonicsWith(t, ActiveHarmonics, regenerationWork_.Items());
   } else if (Mode == kNormal) {
     SpectrumDirty = 0;
-    RenderTools tools{envelopeCurve_, transformCurve_, amplitudeCurve_, smoothing_};
+    RenderTools tools{envelopeCurve_, transformCurve_, amplitudeCurve_, smoothing_, regenerationWork_.Items()};
     RenderShapeWith(t, Active, tools);
   } else {
     // Another mode renders nothing: the published values stay.
@@ -193,14 +199,7 @@ bool ZSignalGenerator::RegenerateIfPending() {
 void ZSignalGenerator::PrepareForProcessing() {
   ZScopedLock hold(lock_, true, true);
   smoothing_.Reserve(256, kTableSize);
-  {
-    // The largest nesting a regeneration borrows at once: the Normal scratch, the
-    // Harmonics scratch with a transform's work buffer.
-    ZTempBuffer normal(3 * kTableSize * int32_t(sizeof(float)));
-    ZTempBuffer harmonics(2 * kTableSize * int32_t(sizeof(float)));
-    ZTempBuffer analysis((kTableSize + 512) * int32_t(sizeof(float)));
-    ZTempBuffer work(FFTWorkBytes());
-  }
+  ReserveRegenerationWork();
   envelopeCurve_.Build(Envelope, false, true);
   transformCurve_.Build(Transform, false, true);
   amplitudeCurve_.Build(AmplitudeTransform, false, true);

@@ -23,10 +23,12 @@
 // Threads: construction, settings, presets, analyses and Regenerate allocate or wait for
 // the generator's lock and belong to the GUI or set-up thread. An owner on the audio
 // thread calls RegenerateIfPending, which only tries the locks (the generator's and the
-// event lock of its changed event) and, after PrepareForProcessing, allocates nothing.
+// event lock of its changed event), renders in the generator's own work block and, after
+// PrepareForProcessing, allocates nothing.
 // GetValue and Table() are for any thread.
 #pragma once
 
+#include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZReadWriteLock.h"
@@ -201,8 +203,8 @@ public:
 
   // ---- Harmonics (ZSignalGeneratorHarmonics.cpp) ----
 
-  // Synthesises `record` into `out` (8192 values).
-  void RenderHarmonics(float* out, const ZHarmonicSettings& record);
+  // Synthesises `record` into `out` (8192 values), its transform's work block borrowed.
+  void RenderHarmonics(float* out, const ZHarmonicSettings& record) { RenderHarmonicsWith(out, record, nullptr); }
   // Recomputes the record's spectrum from its settings, the Seed and the sample spectrum,
   // then post-processes it; under the generator's lock.
   void ComputeHarmonics(ZHarmonicSettings& record);
@@ -330,15 +332,21 @@ private:
   void CopySettingsUnlocked();
   void PostSettingsChanged();
   float* BackTable();
-  // What a Normal rendering builds from the generator's curves and Smoothness.
+  // What a Normal rendering builds from the generator's curves and Smoothness, and its
+  // work block of 3 x kTableSize (null: borrowed from the scratch pool).
   struct RenderTools {
     ZPointArrayEvaluator& envelope;
     ZPointArrayEvaluator& transform;
     ZPointArrayEvaluator& amplitude;
     ZSmoothingFilter& smoothing;
+    float* work;
   };
   // Normal-mode stages (ZSignalGeneratorRender.cpp).
   void RenderShapeWith(float* out, ShapeSettings& block, RenderTools& tools);
+  // RenderHarmonics with the transform's work block of FFTWorkBytes() (null: borrowed).
+  void RenderHarmonicsWith(float* out, const ZHarmonicSettings& record, float* fftWork);
+  // Makes the regeneration's own work block (allocates once); the lock is held.
+  void ReserveRegenerationWork();
   void RenderStepLayer(const ShapeSettings& block, float* out, double scale) const;
   void ApplyOperations(float* w, float* c, float* a, const ShapeSettings& block, RenderTools& tools) const;
   // Harmonics post-processing, continuing the record's random sequence.
@@ -359,5 +367,10 @@ private:
   ZPointArrayEvaluator envelopeCurve_;
   ZPointArrayEvaluator transformCurve_;
   ZPointArrayEvaluator amplitudeCurve_;
+  // The regeneration's work block (under the generator's lock only): its own, so that a
+  // regeneration on the audio thread borrows nothing another thread may be holding. One
+  // block serves both modes: the Normal mode's 3 x kTableSize, or the Harmonics mode's
+  // transform work.
+  ZAlignedArray<float> regenerationWork_;
   float tables_[2][kTableSize + 3];
 };

@@ -47,10 +47,9 @@ int32_t CountOf(int32_t count) { return std::clamp(count, 1, H); }
 
 } // namespace
 
-void ZSignalGenerator::RenderHarmonics(float* out, const ZHarmonicSettings& record) {
-  ZTempBuffer scratch(2 * N * int32_t(sizeof(float)));
-  float* sines = scratch.As<float>();
-  float* cosines = sines + N;
+void ZSignalGenerator::RenderHarmonicsWith(float* out, const ZHarmonicSettings& record, float* fftWork) {
+  float sines[H];
+  float cosines[H];
   std::memset(out, 0, sizeof(float) * N);
   const int32_t n = CountOf(Count);
   for (int32_t i = 0; i < n; ++i) {
@@ -63,7 +62,7 @@ void ZSignalGenerator::RenderHarmonics(float* out, const ZHarmonicSettings& reco
     out[2 * (i + 1)] = m * sines[i];
     out[2 * (i + 1) + 1] = -m * cosines[i];
   }
-  InverseFFT(out);
+  InverseFFT(out, fftWork);
   const float p = PeakMagnitude(out, N);
   float g;
   if (Normalize) {

@@ -75,13 +75,13 @@ void ZSignalGenerator::RenderStepLayer(const ShapeSettings& block, float* out, d
 void ZSignalGenerator::RenderShape(float* out, ShapeSettings& block) {
   ZPointArrayEvaluator envelope, transform, amplitude;
   ZSmoothingFilter smoothing;
-  RenderTools tools{envelope, transform, amplitude, smoothing};
+  RenderTools tools{envelope, transform, amplitude, smoothing, nullptr};
   RenderShapeWith(out, block, tools);
 }
 
 void ZSignalGenerator::RenderShapeWith(float* target, ShapeSettings& b, RenderTools& tools) {
-  ZTempBuffer scratch(3 * N * int32_t(sizeof(float)));
-  float* w = scratch.As<float>();
+  ZTempBuffer pooled;
+  float* w = tools.work ? tools.work : static_cast<float*>(pooled.Acquire(3 * N * int32_t(sizeof(float)))->data);
   float* c = w + N;
   float* a = c + N;
 

@@ -1,13 +1,11 @@
 // ZSignalGeneratorShared.h
 //
 // What the signal generator's translation units share: the process-wide 8192-point FFT
-// (its plan is read-only, every transform brings its own pooled work buffer) and the
+// (its plan is read-only, every transform brings its own work buffer) and the
 // depth thresholds of the renderer. Internal to library/modulation/ZSignalGenerator*.cpp.
 #pragma once
 
 #include <cstdint>
-
-class ZTempBuffer;
 
 namespace ZSignalGeneratorShared {
 
@@ -16,10 +14,11 @@ inline constexpr double kDepthZero = 1e-5;  // a layer depth below this is off
 inline constexpr double kDepthFull = 0.99999;
 
 // Forward (packed spectrum out) and inverse (divided by 8192) transforms of 8192 values in
-// place, each with a work buffer borrowed from the scratch pool.
-void ForwardFFT(float* data);
-void InverseFFT(float* data);
-// The bytes a transform's work buffer needs (for warming the pool).
+// place, each with the caller's work block of FFTWorkBytes() or, without one, a work
+// buffer borrowed from the scratch pool.
+void ForwardFFT(float* data, float* work = nullptr);
+void InverseFFT(float* data, float* work = nullptr);
+// The bytes a transform's work buffer needs.
 int32_t FFTWorkBytes();
 
 } // namespace ZSignalGeneratorShared

@@ -188,16 +188,18 @@ ZString ZSignalGenerator::DescribeShapePosition(double position) {
 
 namespace ZSignalGeneratorShared {
 
-void ForwardFFT(float* data) {
+void ForwardFFT(float* data, float* work) {
   ZFFT& fft = SharedFFT();
-  ZTempBuffer work(fft.Plan->WorkBufferBytes());
-  fft.Plan->Forward(data, work.As<float>());
+  ZTempBuffer pooled;
+  if (!work) work = static_cast<float*>(pooled.Acquire(fft.Plan->WorkBufferBytes())->data);
+  fft.Plan->Forward(data, work);
 }
 
-void InverseFFT(float* data) {
+void InverseFFT(float* data, float* work) {
   ZFFT& fft = SharedFFT();
-  ZTempBuffer work(fft.Plan->WorkBufferBytes());
-  fft.Plan->Inverse(data, work.As<float>(), 1.0f / float(N));
+  ZTempBuffer pooled;
+  if (!work) work = static_cast<float*>(pooled.Acquire(fft.Plan->WorkBufferBytes())->data);
+  fft.Plan->Inverse(data, work, 1.0f / float(N));
   if (std::fabs(double(fft.Scale) - 1.0) >= kZero) {
     for (int32_t i = 0; i < N; ++i) data[i] *= fft.Scale;
   }

@@ -2,6 +2,7 @@
 // and its lookup, regeneration and its events, the owner's non-waiting path.
 #include "library/modulation/ZSignalGenerator.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
@@ -310,7 +311,9 @@ TEST(ZSignalGeneratorThreads, TheOwnersRegenerationNeverWaitsForTheEventLock) {
   EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 0) << "told once";
 }
 
-TEST(ZSignalGenerator, AnOwnersRegenerationAllocatesNothingAfterPreparation) {
+// Nor does it borrow from the shared scratch pool, whose lock another thread may hold: it
+// renders in the generator's own work blocks.
+TEST(ZSignalGenerator, AnOwnersRegenerationNeitherAllocatesNorBorrowsAfterPreparation) {
   ZSignalGenerator g;
   Counter counter;
   g.WavetableChangedEvent.Subscribe(&counter, &Counter::On);
@@ -343,11 +346,13 @@ TEST(ZSignalGenerator, AnOwnersRegenerationAllocatesNothingAfterPreparation) {
     g.Mode = mode;
     g.SpectrumDirty = mode == 1;
     g.RegenerateRequest = 1;
+    ZScratchPoolWatch pool;
     ZAllocationCounter allocations;
     EXPECT_TRUE(g.RegenerateIfPending());
     g.RegenerateRequest = 1;
     EXPECT_TRUE(g.RegenerateIfPending());
     EXPECT_EQ(allocations.Count(), 0) << "mode " << mode;
+    EXPECT_EQ(pool.Borrowed(), 0) << "mode " << mode;
   }
   ZEventQueue::GUIQueue().ExecutePendingEvents();
 }

@@ -1,6 +1,5 @@
 #include "modules/rotary/ZRotaryAmp.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/dsp/ZFilterCascade.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "library/platform/ZVectorPrimitives.h"
@@ -61,19 +60,22 @@ void ZRotaryAmp::Shape(ChannelState& state, float* work, int32_t count) {
   if (type >= kModern) Clamp(work, work, count, -1.0f, 1.0f);
 }
 
+void ZRotaryAmp::Oversample(ChannelState& state, const float* input, float* output, int32_t count) {
+  const int32_t w = kFactor * count;
+  float* scratch = oversampled_;
+  std::memset(scratch, 0, size_t(w) * sizeof(float));
+  for (int32_t i = 0; i < count; ++i) scratch[kFactor * i] = input[i] * float(kFactor);
+  ProcessFilterCascade(lowPass.Stages, state.up, lowPass.Count, scratch, scratch, w, true);
+  Shape(state, scratch, w);
+  ProcessFilterCascade(lowPass.Stages, state.down, lowPass.Count, scratch, scratch, w, true);
+  for (int32_t i = 0; i < count; ++i) output[i] = scratch[kFactor * i];
+}
+
 void ZRotaryAmp::Process(ChannelState& state, const float* input, float* output, int32_t count) {
   if (count <= 0) return;
   if (oversampling) {
-    const int32_t w = kFactor * count;
-    alignas(32) float stack[kFactor * kStackSamples];
-    ZTempBuffer pooled;
-    float* scratch = count > kStackSamples ? static_cast<float*>(pooled.Acquire(w * int32_t(sizeof(float)))->data) : stack;
-    std::memset(scratch, 0, size_t(w) * sizeof(float));
-    for (int32_t i = 0; i < count; ++i) scratch[kFactor * i] = input[i] * float(kFactor);
-    ProcessFilterCascade(lowPass.Stages, state.up, lowPass.Count, scratch, scratch, w, true);
-    Shape(state, scratch, w);
-    ProcessFilterCascade(lowPass.Stages, state.down, lowPass.Count, scratch, scratch, w, true);
-    for (int32_t i = 0; i < count; ++i) output[i] = scratch[kFactor * i];
+    for (int32_t at = 0; at < count; at += kMaxFrames)
+      Oversample(state, input + at, output + at, std::min(kMaxFrames, count - at));
   } else {
     if (output != input) std::memmove(output, input, size_t(count) * sizeof(float));
     Shape(state, output, count);

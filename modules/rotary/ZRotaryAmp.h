@@ -12,9 +12,9 @@
 //   amp.Process(amp.states[0], in, out, 256);           // audio thread; in may be out
 //
 // Threads: SetSampleRate on the set-up side (it allocates the cascade's pair states);
-// SetParameters and Process on the audio thread. Process keeps its oversampling scratch
-// on the stack up to 128 input samples and takes it from the pooled scratch buffers
-// above that: it never allocates after the pool has warmed up.
+// SetParameters and Process on the audio thread. Process oversamples in the amp's own
+// scratch, kMaxFrames input samples at a time (the rotary's sub-block): it never
+// allocates, takes no lock and shares nothing with other threads.
 #pragma once
 
 #include "library/dsp/ZBiquadFilter.h"
@@ -28,7 +28,8 @@ class ZRotaryAmp {
 public:
   enum : int32_t { kVintage1 = 0, kVintage2 = 1, kModern = 2 };
   static constexpr int32_t kFactor = 8;
-  static constexpr int32_t kStackSamples = 128;
+  // Input samples one oversampled pass takes; longer blocks are oversampled in pieces.
+  static constexpr int32_t kMaxFrames = 256;
 
   struct ChannelState {
     BiquadState highPass;
@@ -62,4 +63,8 @@ public:
 
 private:
   void Shape(ChannelState& state, float* work, int32_t count);
+  // One oversampled pass of up to kMaxFrames samples.
+  void Oversample(ChannelState& state, const float* input, float* output, int32_t count);
+
+  alignas(32) float oversampled_[kFactor * kMaxFrames];
 };

@@ -1,11 +1,12 @@
 #include "modules/rotary/ZRotaryAmp.h"
 
-#include "library/core/containers/ZTempBuffer.h"
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,24 +104,29 @@ TEST(ZRotaryAmpTest, OversamplingLowPassIsASixteenthOrderButterworth) {
   EXPECT_EQ(amp.highPass.Frequency, 10.0);
 }
 
-TEST(ZRotaryAmpTest, OversampledScratchOnTheStackUpTo128Samples) {
-  ZRotaryAmp amp;
-  amp.SetSampleRate(48000.0);
-  amp.SetParameters(ZRotaryAmp::kVintage1, 0.5, 0.5, true);
-  const int32_t sizeClass = ZTempBuffer::SizeClassOf(129 * 32);
-  // Hold every free block of the class, so a borrow shows as a new free block after.
-  std::vector<ZTempBlock*> held;
-  while (ZTempBuffer::FreeCount(sizeClass) > 0) held.push_back(ZTempBuffer::AcquireBlock(129 * 32));
-  std::vector<float> x = ZTestSine(300.0, 48000.0, 129, 0.8f);
-  amp.Process(amp.states[0], x.data(), x.data(), 128);
-  EXPECT_EQ(ZTempBuffer::FreeCount(sizeClass), 0);
-  amp.Process(amp.states[0], x.data(), x.data(), 129);
-  EXPECT_EQ(ZTempBuffer::FreeCount(sizeClass), 1);
-  ZAllocationCounter counter;
-  amp.Process(amp.states[0], x.data(), x.data(), 129);  // the pooled block again
-  amp.Process(amp.states[0], x.data(), x.data(), 128);
-  EXPECT_EQ(counter.Count(), 0);
-  for (ZTempBlock* b : held) ZTempBuffer::ReleaseBlock(b);
+// The oversampled pass works in the amp's own scratch: no block length borrows from the
+// shared pool or allocates, and one longer than a pass sounds as the same samples given in
+// passes.
+TEST(ZRotaryAmpTest, OversampledBlocksUseTheAmpsOwnScratch) {
+  const std::vector<float> x = ZTestSine(300.0, 48000.0, 1000, 0.8f);
+  for (int32_t frames : {1, 128, 129, ZRotaryAmp::kMaxFrames, ZRotaryAmp::kMaxFrames + 1, 1000}) {
+    ZRotaryAmp whole, pieces;
+    for (ZRotaryAmp* amp : {&whole, &pieces}) {
+      amp->SetSampleRate(48000.0);
+      amp->SetParameters(ZRotaryAmp::kVintage1, 0.5, 0.5, true);
+    }
+    std::vector<float> a(x.begin(), x.begin() + frames), b = a;
+    {
+      ZScratchPoolWatch pool;
+      ZAllocationCounter counter;
+      whole.Process(whole.states[0], a.data(), a.data(), frames);
+      EXPECT_EQ(pool.Borrowed(), 0) << frames;
+      EXPECT_EQ(counter.Count(), 0) << frames;
+    }
+    for (int32_t at = 0; at < frames; at += ZRotaryAmp::kMaxFrames)
+      pieces.Process(pieces.states[0], b.data() + at, b.data() + at, std::min(ZRotaryAmp::kMaxFrames, frames - at));
+    EXPECT_EQ(a, b) << frames;
+  }
 }
 
 TEST(ZRotaryAmpTest, OversamplingKeepsTheSignalAndAddsHarmonicsBelowNyquist) {

@@ -1,7 +1,6 @@
 // The crossover's configuration for each kind and its block split.
 #include "modules/utility/ZCrossover.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
@@ -134,12 +133,6 @@ bool ZCrossover::Configure(int32_t type, bool mayAllocate) {
       if (mode == kAnalogLP) splitters_.FIR->SetupFromAnalog(bands, splitters_.IIR, designSize_);
       else splitters_.FIR->SetupLinearPhase(bands, rate, f, designSize_, mode == kHybrid);
       latency_ = splitters_.FIR->GetLatency();
-      // The convolution borrows its frame from the scratch pool: one borrowed here, off the
-      // audio thread, so the pool has it when the first frame is due.
-      int32_t frame = 0;
-      for (int32_t i = 0; i < splitters_.FIR->Filters.Count(); ++i)
-        frame = std::max(frame, splitters_.FIR->Filters[i]->FFTSize);
-      if (frame > 0) ZTempBuffer warm(frame * int32_t(sizeof(float)));
     }
   } else {
     double p[kHostMaxOutputs];

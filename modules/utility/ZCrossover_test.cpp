@@ -1,5 +1,6 @@
 #include "modules/utility/ZCrossover.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/variant/ZVariant.h"
@@ -351,7 +352,9 @@ TEST(ZCrossover, ARequestAnsweredByASetUpTakesNoLock) {
   EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kLinearPhase);
 }
 
-TEST(ZCrossover, EveryKindSplitsLongBlocksWithoutAllocating) {
+// Nor do they borrow from the shared scratch pool, whose lock another thread may hold: not
+// even a split moved between blocks, which redesigns the filters at the next block start.
+TEST(ZCrossover, EveryKindSplitsLongBlocksWithoutAllocatingOrBorrowing) {
   for (int32_t type = 0; type <= ZCrossover::kTonalTransient; ++type) {
     SCOPED_TRACE(type);
     Rig rig(1, 3);
@@ -359,11 +362,16 @@ TEST(ZCrossover, EveryKindSplitsLongBlocksWithoutAllocating) {
     rig.Generate(0, 0, [](int32_t k) { return std::sin(0.013 * k) + 0.3 * std::sin(0.7 * k); });
     rig.Generate(0, 1, [](int32_t k) { return std::cos(0.02 * k); });
     rig.Run(512);
+    ZScratchPoolWatch pool;
     ZAllocationCounter counter;
     rig.Run(Rig::kFrames);
     Rig::Automate(rig->LevelValue, 0.7);
     rig.Run(Rig::kFrames);
+    rig->BandLimit(1).Value().Set(2.5);
+    rig->BandLimit(1).NotifyChanged();
+    rig.Run(Rig::kFrames);
     EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(pool.Borrowed(), 0);
     for (int32_t i = 0; i < 3; ++i)
       for (int32_t k = 0; k < Rig::kFrames; k += 31) ASSERT_TRUE(std::isfinite(rig.Out(i, 0)[k]));
   }

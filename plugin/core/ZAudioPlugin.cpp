@@ -304,10 +304,12 @@ void ZAudioPlugin::Setup_Locked() {
 
   SetupLatencyLines();
   // A set-up starts afresh: lines whose length stayed would replay what came in before it
-  // (a host's reset would hear the last blocks again through the bypass).
+  // (a host's reset would hear the last blocks again through the bypass, or through a dry
+  // block's pass line, which the blocks clear at their next call).
   ZeroLines(passThroughLines_);
   ZeroLines(unprocessedLines_);
   ZeroLines(dryLines_);
+  passLine_.Forget();
   // Nor does a bypass crossfade go on from what came before, however far it had got (the
   // blocks after a reset would depend on how many ran before it): the switch holds from the
   // first block. A plug-in that has processed nothing yet keeps its fade-in from the dry

@@ -150,11 +150,11 @@ TEST(ZAudioPluginOversamplingThreads, DryBlocksKeepTheReportedLatencySoImpulsesF
     rig.host.ProcessAudio(ins, outs, kBlock);
   }
   if (ZRealTimeGuard::kEnabled) {
-    // Only the blocks that met the load (the linear-phase filters' scratch pool takes its
-    // list lock in every processed block, a wait of its own).
+    // Only the blocks that met the load; no block waited for a lock.
     EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kDryBlock), kDryTo - kDryFrom);
     EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryTo - kDryFrom);
     EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kAllocation), 0) << watch.Describe(5);
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe(5);
   }
   int32_t inStretch = 0, around = 0;
   for (const int64_t p : impulses) {
@@ -175,6 +175,44 @@ TEST(ZAudioPluginOversamplingThreads, DryBlocksKeepTheReportedLatencySoImpulsesF
   }
   EXPECT_GE(inStretch, 2);
   EXPECT_GE(around, 10);
+}
+
+// A host's reset (resume: a set-up) forgets the plug-in's past for its dry pass as it does
+// for its lines: blocks meeting a state load right after it give out silence for the
+// latency, not the input from before the reset, then their own input as late as the host
+// was told.
+TEST(ZAudioPluginOversamplingThreads, DryBlocksRightAfterAResetGiveNoInputFromBeforeIt) {
+  Rig rig(48000.0);
+  rig.plugin->OversamplingNormal().Value().Set(1);  // "2x"
+  rig.plugin->HighQualityOversampling().SetOn(true);
+  rig.host.ApplyChannelCounts(false);
+  const int32_t latency = rig.host.GetLatency();
+  ASSERT_GT(latency, 0);
+  constexpr int32_t kDryBlocks = 4;
+  ASSERT_LT(latency, (kDryBlocks - 1) * kBlock);
+  rig.Run(rig.Sine(1000.0, 8 * kBlock, 0.5f));
+  rig.host.ApplyChannelCounts(false);
+  // A ramp 1, 2, 3, ...: every sample says where it came from.
+  std::vector<float> inL(size_t(kDryBlocks) * kBlock), inR, outL(inL.size(), -1.0f), outR(inL.size(), -1.0f);
+  for (size_t i = 0; i < inL.size(); ++i) inL[i] = float(i + 1);
+  inR = inL;
+  ZRealTimeWatch watch;
+  {
+    ZLockHolder loading(rig.plugin->ProcessingLock(), ZRealTimeGuard::Scope::kStateLoad);
+    for (int32_t k = 0; k < kDryBlocks; ++k) {
+      float* ins[2] = {inL.data() + size_t(k) * kBlock, inR.data() + size_t(k) * kBlock};
+      float* outs[2] = {outL.data() + size_t(k) * kBlock, outR.data() + size_t(k) * kBlock};
+      rig.host.ProcessAudio(ins, outs, kBlock);
+    }
+  }
+  if (ZRealTimeGuard::kEnabled) {
+    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), kDryBlocks);
+  }
+  for (size_t i = 0; i < outL.size(); ++i) {
+    const float want = i < size_t(latency) ? 0.0f : inL[i - size_t(latency)];
+    ASSERT_EQ(outL[i], want) << i;
+    ASSERT_EQ(outR[i], want) << i;
+  }
 }
 
 TEST(ZAudioPluginLoudness, HalvedSignalComesBackToTheInputLevel) {

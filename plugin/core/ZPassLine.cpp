@@ -27,7 +27,15 @@ void ZPassLine::Reserve(int32_t channels, int32_t samples) {
   reservedCapacity_ = n;
 }
 
+void ZPassLine::TakeForget() {
+  const uint32_t requests = forgetRequests_.load(std::memory_order_acquire);
+  if (requests == forgetsTaken_) return;
+  forgetsTaken_ = requests;
+  silentBefore_ = written_;
+}
+
 void ZPassLine::Adopt() {
+  TakeForget();
   // The slot back is empty under the processing lock, which the set-up's Reserve that
   // empties it holds too; were it not, the blocks would have to free.
   if (!offered_.load(std::memory_order_acquire) || returned_.load(std::memory_order_acquire)) return;
@@ -49,6 +57,7 @@ void ZPassLine::Adopt() {
 }
 
 void ZPassLine::Write(const float* const* inputs, int32_t count, int32_t frames) {
+  TakeForget();
   if (!current_ || frames <= 0) return;
   const int32_t n = current_->capacity;
   // Only the latest `n` samples can stay.
@@ -78,11 +87,16 @@ void ZPassLine::Read(int32_t channel, float* output, int32_t frames, int32_t del
     return;
   }
   const int32_t n = current_->capacity;
-  const int32_t start = int32_t((written_ - uint64_t(frames) - uint64_t(delay)) & uint64_t(n - 1));
-  const int32_t first = std::min(frames, n - start);
+  const int64_t from = int64_t(written_) - int64_t(frames) - int64_t(delay);
+  // Before the first write, and before the last Forget, is silence.
+  const int32_t silent = int32_t(std::clamp<int64_t>(int64_t(silentBefore_) - from, 0, frames));
+  if (silent > 0) std::memset(output, 0, sizeof(float) * size_t(silent));
+  const int32_t start = int32_t(uint64_t(from + silent) & uint64_t(n - 1));
+  const int32_t rest = frames - silent;
+  const int32_t first = std::min(rest, n - start);
   const float* ring = current_->Channel(channel);
-  std::memcpy(output, ring + start, sizeof(float) * size_t(first));
-  std::memcpy(output + first, ring, sizeof(float) * size_t(frames - first));
+  std::memcpy(output + silent, ring + start, sizeof(float) * size_t(first));
+  std::memcpy(output + silent + first, ring, sizeof(float) * size_t(rest - first));
 }
 
 void ZPassLine::Pass(const float* const* inputs, float* const* outputs, int32_t count, int32_t frames, int32_t delay) {

@@ -6,6 +6,7 @@
 // samples early and back.
 //
 //   line.Reserve(2, latency + blockSize);        // set-up, under the processing lock
+//   line.Forget();                               // a set-up that starts afresh, likewise
 //   line.Adopt();                                // audio thread, at every block's start
 //   line.Write(inputs, 2, frames);               // a processed block
 //   line.Pass(inputs, outputs, 2, frames, delay); // a dry one: write, then read delayed
@@ -13,10 +14,12 @@
 // Storage is made off the audio thread and handed to the blocks through an atomic slot;
 // the storage it replaces goes back through another and is freed by the next Reserve or
 // the destructor, so the audio thread neither waits, allocates nor frees. An adopted
-// storage takes over the recent input it can hold. Reserve and Adopt both run under the
-// plug-in's processing lock (a set-up's, a block's that holds it), which orders them; the
-// other calls are the audio thread's, one at a time, with or without the lock (a dry
-// block reads the storage it already has while a set-up offers the next).
+// storage takes over the recent input it can hold. Reserve, Forget and Adopt run under
+// the plug-in's processing lock (a set-up's, a block's that holds it), which orders them;
+// the other calls are the audio thread's, one at a time, with or without the lock (a dry
+// block reads the storage it already has while a set-up offers the next). A Forget is
+// a request the audio thread takes at its next call: what was written before it reads
+// as silence from then on, whatever storage holds it.
 #pragma once
 
 #include <atomic>
@@ -37,6 +40,11 @@ public:
   // samples each (a dry pass reads a block delayed by up to samples - frames). Grows only;
   // nothing is made when the latest storage holds that, or for 0 samples. Allocates.
   void Reserve(int32_t channels, int32_t samples);
+
+  // Set-up, under the processing lock: the input written so far is forgotten (a dry block
+  // after it reads silence there, not the input from before a reset). No allocation, no
+  // wait: the blocks take the request at their next call.
+  void Forget() { forgetRequests_.fetch_add(1, std::memory_order_release); }
 
   // Audio thread, in a block that holds the processing lock, before its first write: takes
   // over storage the set-up offered, and the recent input the old one held.
@@ -68,9 +76,16 @@ private:
     float* Channel(int32_t c) const { return samples.get() + size_t(c) * size_t(capacity); }
   };
 
+  // The audio thread's side of Forget: positions before silentBefore_ read as silence.
+  void TakeForget();
+
   // Audio thread only.
   Storage* current_ = nullptr;
   uint64_t written_ = 0;
+  uint64_t silentBefore_ = 0;
+  uint32_t forgetsTaken_ = 0;
+  // Set-up to audio thread.
+  std::atomic<uint32_t> forgetRequests_{0};
   // Set-up to audio thread, and back.
   std::atomic<Storage*> offered_{nullptr};
   std::atomic<Storage*> returned_{nullptr};

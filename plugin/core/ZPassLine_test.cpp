@@ -71,6 +71,32 @@ TEST(ZPassLine, AGrownLineKeepsWhatTheOldOneHeld) {
   EXPECT_EQ(line.Capacity(), 1024);
 }
 
+// After a Forget the input from before it reads as silence, whether a dry block comes next
+// (the set-up still holding the lock: nothing adopted) or a block that adopts the storage
+// the set-up grew; the input after it comes out late as always, and nothing allocates.
+TEST(ZPassLine, AfterAForgetTheEarlierInputReadsAsSilence) {
+  for (bool adopt : {false, true}) {
+    ZPassLine line;
+    line.Reserve(1, 256);
+    line.Adopt();
+    const std::vector<float> before = Ramp(0, 200);
+    const float* ins[1] = {before.data()};
+    line.Write(ins, 1, 200);
+    line.Reserve(1, 1000);
+    line.Forget();
+    if (adopt) line.Adopt();
+    std::vector<float> block = Ramp(200, 100);
+    const float* blockIns[1] = {block.data()};
+    float* outs[1] = {block.data()};
+    {
+      ZAllocationCounter counter;
+      line.Pass(blockIns, outs, 1, 100, 60);
+      EXPECT_EQ(counter.Count(), 0);
+    }
+    for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(block[size_t(i)], i < 60 ? 0.0f : float(200 + i - 60 + 1)) << adopt << " " << i;
+  }
+}
+
 // Without storage (no latency was ever asked for) a dry block is a plain copy.
 TEST(ZPassLine, WithoutStorageAPassCopies) {
   ZPassLine line;

@@ -1,9 +1,9 @@
 // The block processing of ZEqualizer.
 #include "plugin/equalizer/ZEqualizer.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/dsp/ZFilterCascade.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,26 +40,25 @@ void ZEqualizer::Process(int32_t channel, ZEqualizerChannelState* state, const f
   const int32_t ch = channel & 1;
   const float* cur = x;
   if (stages > 0 && Parallel && MixMode != 0) {
-    alignas(32) float stack1[kStackFrames];
-    alignas(32) float stack2[kStackFrames];
-    ZTempBuffer pool1;
-    ZTempBuffer pool2;
-    float* t1 = stack1;
-    float* t2 = stack2;
-    if (n > kStackFrames) {
-      t1 = static_cast<float*>(pool1.Acquire(n * int32_t(sizeof(float)))->data);
-      t2 = static_cast<float*>(pool2.Acquire(n * int32_t(sizeof(float)))->data);
+    // The parallel sums in stack scratch, kStackFrames at a time: processing borrows
+    // nothing another thread could be holding.
+    alignas(32) float t1[kStackFrames];
+    alignas(32) float t2[kStackFrames];
+    for (int32_t at = 0; at < n; at += kStackFrames) {
+      const int32_t m = std::min(kStackFrames, n - at);
+      const float* in = x + at;
+      float* out = y + at;
+      float* sum = x == y ? t2 : out;
+      for (int32_t i = 0; i < stages; ++i) {
+        ZEqualizerStage& stage = Stages[i];
+        float* to = i == 0 ? sum : t1;
+        if (stage.ActiveOnChannel[ch]) BiquadFloat(&stage.Section, &state->Stages[size_t(i)], in, to, m);
+        else std::memcpy(to, in, sizeof(float) * size_t(m));
+        if (i > 0) Add(sum, t1, m);
+      }
+      if (sum != out) std::memcpy(out, sum, sizeof(float) * size_t(m));
+      if (MixMode != 2) Scale(out, 1.0f / float(stages), m);
     }
-    float* sum = x == y ? t2 : y;
-    for (int32_t i = 0; i < stages; ++i) {
-      ZEqualizerStage& stage = Stages[i];
-      float* to = i == 0 ? sum : t1;
-      if (stage.ActiveOnChannel[ch]) BiquadFloat(&stage.Section, &state->Stages[size_t(i)], x, to, n);
-      else std::memcpy(to, x, sizeof(float) * size_t(n));
-      if (i > 0) Add(sum, t1, n);
-    }
-    if (sum != y) std::memcpy(y, sum, sizeof(float) * size_t(n));
-    if (MixMode != 2) Scale(y, 1.0f / float(stages), n);
     cur = y;
   } else if (stages > 0) {
     ZEqualizerStage& first = Stages[0];

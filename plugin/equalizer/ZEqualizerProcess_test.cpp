@@ -1,5 +1,6 @@
 #include "plugin/equalizer/ZEqualizer.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/equalizer/testing/ZEqualizerTesting.h"
@@ -147,7 +148,7 @@ TEST(ZEqualizerProcess, NoStagesPassTheSignalThroughTheCuts) {
   EXPECT_EQ(out, noise);
 }
 
-TEST(ZEqualizerProcess, BlocksAndFilterUpdatesAllocateNothingAfterSetUp) {
+TEST(ZEqualizerProcess, BlocksAndFilterUpdatesNeitherAllocateNorBorrowAfterSetUp) {
   // 32 harmonic bands: hundreds of stages, more than any channel state held before.
   ZEqualizerRig rig(32);
   for (int32_t i = 0; i < 32; ++i) {
@@ -163,13 +164,16 @@ TEST(ZEqualizerProcess, BlocksAndFilterUpdatesAllocateNothingAfterSetUp) {
       rig.eq.MixMode = mode;
       rig.Update();
       rig.eq.Process(0, &rig.states[0], block.data(), block.data(), 256);
-      rig.eq.Process(1, &rig.states[1], block.data(), block.data(), 2048);  // pooled scratch
+      rig.eq.Process(1, &rig.states[1], block.data(), block.data(), 2048);  // beyond the stack scratch
     }
   };
-  blocks();  // warms the scratch pool
+  blocks();
+  // Nor do they borrow from the shared scratch pool, whose lock another thread may hold.
+  ZScratchPoolWatch pool;
   ZAllocationCounter counter;
   blocks();
   EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(pool.Borrowed(), 0);
   EXPECT_GT(rig.eq.StagesInUse, 256);
 }
 

@@ -335,6 +335,11 @@ private:
   void MixBandDry(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, int32_t count);
   void SetupIIRStates(int32_t slots, bool reset);
   void SetupFIRStates(int32_t slots, int32_t bands, bool reset);
+  // The block's scratch, made at set-up: the band buffers (ScratchBuffers() x count), the
+  // level curve and the delayed dry signal (count each), for count up to scratchFrames_.
+  float* BandScratch() { return blockScratch_.Items(); }
+  float* LevelScratch() { return blockScratch_.Items() + size_t(scratchBuffers_) * size_t(scratchFrames_); }
+  float* DryScratch() { return LevelScratch() + scratchFrames_; }
 
   int32_t defaultBandCount_ = 3;
   uint16_t options_ = kDefaultOptions;
@@ -368,6 +373,11 @@ private:
   ZXMLNode bandDefaults_;
   std::unique_ptr<ZAudioPlugin> masterPlugin_;
   AnalyzerSettings analyzer_;
+  // The blocks' own scratch (see BandScratch): nothing a block uses is shared with another
+  // thread, so it never waits for one.
+  ZAlignedArray<float> blockScratch_;
+  int32_t scratchBuffers_ = 0;
+  int32_t scratchFrames_ = 0;
   DelayLines bandDelays_;
   DelayLines dryDelays_;
   // The band count and latencies the delay lines were last set for.

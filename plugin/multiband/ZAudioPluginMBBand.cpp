@@ -5,7 +5,6 @@
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorMix.h"
@@ -309,8 +308,7 @@ void ZAudioPluginMB::MixBandDry(const ZMultiBandBlockGains& g, int32_t k, float*
   const bool delayed = crossoverKind_ < kSerial && HasOption(kLatencyCompensation) && dryDelays_.Count() > 0;
   if (delayed) {
     // The dry signal waits for the band module's latency.
-    ZTempBuffer scratch(count * int32_t(sizeof(float)));
-    float* dry = scratch.As<float>();
+    float* dry = DryScratch();
     ZDelayLineArray* lines = k < dryDelays_.Count() ? &dryDelays_[k] : nullptr;
     for (int32_t bus = 0; bus < m; ++bus)
       for (int32_t c = 0; c < channels; ++c) {

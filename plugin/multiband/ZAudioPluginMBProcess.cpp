@@ -4,7 +4,6 @@
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/core/string/ZException.h"
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
@@ -51,6 +50,22 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     WriteInput(inputs, outputs, inBuses, outBuses, stride, channels, count);
     return;
   }
+  if (scratchFrames_ <= 0) {
+    // Not set up: nothing is sized for a block.
+    WriteInput(inputs, outputs, inBuses, outBuses, stride, channels, count);
+    return;
+  }
+  if (count > scratchFrames_) {
+    // Longer than the set-up's block: in pieces the scratch holds.
+    float* in[kMaxEntries];
+    float* out[kMaxEntries];
+    for (int32_t done = 0; done < count; done += scratchFrames_) {
+      for (int32_t e = 0; e < inBuses * stride; ++e) in[e] = inputs[e] ? inputs[e] + done : nullptr;
+      for (int32_t e = 0; e < outBuses * stride; ++e) out[e] = outputs[e] ? outputs[e] + done : nullptr;
+      ZAudioPluginMB::ProcessBasicPlugin(in, out, std::min(scratchFrames_, count - done));
+    }
+    return;
+  }
   try {
     // 1. A moved limit or crossover setting: rebuilt here, inside the block's locks.
     if (crossoverDirty_.load(std::memory_order_acquire)) ReInitializeCrossover(false, true);
@@ -68,7 +83,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     double g0 = 1.0, g1 = 1.0;
     PrepareBlockGains(gains, count, g0, g1);
 
-    // 4. Channel lists on the stack, sample buffers from the pool.
+    // 4. Channel lists on the stack, sample buffers in the set-up's scratch.
     const int32_t n = GetActiveBandCount();
     const int32_t kind = crossoverKind_;
     // Only the entries of the buses in use are set (null beyond the processed channels).
@@ -80,9 +95,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     std::fill(bandOutputs, bandOutputs + entries, nullptr);
     std::fill(sums, sums + entries, nullptr);
     // One band writes into the outputs and needs no sums.
-    const int32_t buffers = inBuses * channels + (n != 1 ? 2 * outBuses * channels : 0);
-    ZTempBuffer scratch(buffers * count * int32_t(sizeof(float)));
-    float* next = scratch.As<float>();
+    float* next = BandScratch();
     if (n != 1) {
       for (int32_t b = 0; b < outBuses; ++b)
         for (int32_t c = 0; c < channels; ++c, next += count) {
@@ -98,13 +111,11 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     }
 
     // 5. The level curve in dB, and the level splits from the current settings.
-    ZTempBuffer levelScratch;
     const float* levels = nullptr;
     if (kind == kLevel) {
       SetupCrossover(kLevel, true);
-      levelScratch.Acquire(count * int32_t(sizeof(float)));
-      FillLevelCurve(levelScratch.As<float>(), count);
-      levels = levelScratch.As<float>();
+      FillLevelCurve(LevelScratch(), count);
+      levels = LevelScratch();
     }
 
     // 6. The bands.
@@ -193,12 +204,14 @@ void ZAudioPluginMB::Setup_Locked() {
     ReInitializeCrossover(true, false);
     // The lines for the band latencies the modules now have; the blocks only adjust them.
     InitMultiBandLatencyCompensation();
-    // The blocks' band buffers come from the scratch pool: warmed here, so the first block
-    // on the audio thread finds them (the most a block takes: every bus at full stride).
+    // The blocks' scratch for the most a block takes: every bus at full stride.
     {
       const int32_t stride = GetChannelStride();
-      const int32_t buffers = GetInputCount() * stride + 2 * GetOutputCount() * stride;
-      ZTempBuffer::Reserve(std::max(buffers, 1) * GetBlockCapacity() * int32_t(sizeof(float)));
+      const int32_t buffers = std::max(GetInputCount() * stride + 2 * GetOutputCount() * stride, 1);
+      const int32_t frames = GetBlockCapacity();
+      blockScratch_.SetCount((buffers + 2) * frames);
+      scratchBuffers_ = buffers;
+      scratchFrames_ = frames;
     }
     for (DelayLines* delays : {&bandDelays_, &dryDelays_})
       for (ZDelayLineArray& lines : *delays)

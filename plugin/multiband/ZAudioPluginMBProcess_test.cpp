@@ -6,6 +6,7 @@
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
+#include "library/core/containers/testing/ZScratchPoolWatch.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/ZReportSink.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -145,19 +147,69 @@ TEST_F(Frame, OutputGainActsOnTheWetShare) {
   for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 2.0f * g * In(0, i), 1e-6);
 }
 
-TEST_F(Frame, BlocksAllocateNothing) {
-  for (int32_t kind : {ZAudioPluginMB::kAnalog, ZAudioPluginMB::kLinearPhase, ZAudioPluginMB::kLevel,
-                       ZAudioPluginMB::kSerial}) {
-    Prepare(kind, 3);
+// Blocks of every kind neither allocate nor borrow from the shared scratch pool, whose
+// lock another thread may hold: the band buffers, the level curve, the delayed dry signal
+// and the splitters' frames are the plug-in's own, made at set-up.
+TEST_F(Frame, BlocksNeitherAllocateNorBorrow) {
+  const struct Case {
+    int32_t kind;
+    uint16_t options;
+  } cases[] = {
+      {ZAudioPluginMB::kAnalog, ZAudioPluginMB::kDefaultOptions},
+      {ZAudioPluginMB::kLinearPhase, ZAudioPluginMB::kDefaultOptions},
+      {ZAudioPluginMB::kLevel, ZAudioPluginMB::kDefaultOptions},
+      {ZAudioPluginMB::kSerial, ZAudioPluginMB::kDefaultOptions},
+      {ZAudioPluginMB::kSpectrum, ZAudioPluginMB::kDefaultOptions},
+      {ZAudioPluginMB::kParallel, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.kind, 3, c.options);
+    mb->bands[1]->latency = 16;
+    mb->Setup();
+    if (c.options & ZAudioPluginMB::kLatencyCompensation) {
+      ASSERT_GT(mb->DryDelays().Count(), 0);
+    }
     Run();
     mb->BandLimit(0).Value().Set(2.5);
     mb->BandLimit(0).NotifyChanged();
+    ZScratchPoolWatch pool;
     ZAllocationCounter counter;
     for (int32_t block = 0; block < 3; ++block) {
       mb->PrepareBlock(kFrames);
       Run();
     }
-    EXPECT_EQ(counter.Count(), 0) << kind;
+    EXPECT_EQ(counter.Count(), 0) << c.kind;
+    EXPECT_EQ(pool.Borrowed(), 0) << c.kind;
+  }
+}
+
+// A block longer than the set-up's runs in pieces of the set-up's length, as the same
+// samples given as blocks of that length.
+TEST_F(Frame, ALongerBlockThanTheSetUpsRunsInPieces) {
+  constexpr int32_t kLong = 3 * kFrames + 5;
+  for (int32_t kind : {ZAudioPluginMB::kAnalog, ZAudioPluginMB::kLevel}) {
+    std::vector<float> got[2], want[2];
+    for (int32_t run = 0; run < 2; ++run) {
+      Prepare(kind, 3, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation);
+      mb->bands[1]->latency = 16;
+      mb->Setup();
+      std::vector<float> x[2], y[2];
+      for (int32_t c = 0; c < 2; ++c) {
+        x[c].resize(kLong);
+        y[c].assign(kLong, 0.0f);
+        for (int32_t i = 0; i < kLong; ++i) x[c][size_t(i)] = float(0.25 * std::sin(0.011 * i + c));
+      }
+      const int32_t piece = run == 0 ? kLong : kFrames;
+      for (int32_t at = 0; at < kLong; at += piece) {
+        float* ins[2] = {x[0].data() + at, x[1].data() + at};
+        float* outs[2] = {y[0].data() + at, y[1].data() + at};
+        mb->ProcessBasicPlugin(ins, outs, std::min(piece, kLong - at));
+      }
+      for (int32_t c = 0; c < 2; ++c) (run == 0 ? got : want)[c] = y[c];
+    }
+    EXPECT_EQ(got[0], want[0]) << kind;
+    EXPECT_EQ(got[1], want[1]) << kind;
+    EXPECT_NE(got[0], std::vector<float>(kLong, 0.0f)) << kind;
   }
 }
 

@@ -10,9 +10,11 @@
 //   ZTempBuffer scratch(frames * int32_t(sizeof(float)));
 //   float* work = scratch.As<float>();                 // at least the bytes asked for
 //
-// Any thread. After warm-up, borrowing and giving back is a list operation under an
-// uncontended critical section with no heap call, fit for the audio thread; a pool that
-// must grow allocates under that section and throws std::bad_alloc when the heap fails.
+// Any thread but the audio thread. Borrowing and giving back is a list operation under
+// the size class's critical section, which every thread borrowing that class takes,
+// waiting (GUI renders, shape views, pool workers' set-ups); a pool that must grow
+// allocates under it and throws std::bad_alloc when the heap fails. Processing code keeps
+// scratch of its own, made at set-up, instead.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +56,8 @@ public:
   // back with ReleaseBlock exactly once.
   static ZTempBlock* AcquireBlock(int32_t bytes);
   static void ReleaseBlock(ZTempBlock* block);
-  // Warms the pool off the audio thread: afterwards `count` borrows at once of up to `bytes`
-  // each find their blocks without a heap call. Set-up code calls it with the most scratch
-  // its blocks take.
+  // Warms the pool: afterwards `count` borrows at once of up to `bytes` each find their
+  // blocks without a heap call (unless other threads hold them meanwhile).
   static void Reserve(int32_t bytes, int32_t count = 1);
   // The size class of a request: 0 to 4, or -1 above 65,536 bytes.
   static int32_t SizeClassOf(int32_t bytes);
