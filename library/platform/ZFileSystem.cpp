@@ -217,7 +217,15 @@ bool ZPlatformReplaceFile(std::u16string_view temporary, std::u16string_view tar
   std::string from, to;
   if (!ToSystemPath(temporary, from) || !ToSystemPath(target, to)) return false;
   struct stat st;
-  if (::lstat(to.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
+  const bool existing = ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // Writing a file clears its set-user and set-group bits unless the writer may set them
+  // (the super-user may): the temporary file took them from the target, the writes took
+  // them away, and they are given back once the contents are final.
+  const bool setIds = existing && (st.st_mode & (S_ISUID | S_ISGID)) != 0;
+  if (!existing || st.st_nlink < 2) {
+    if (setIds && ::chmod(from.c_str(), st.st_mode & 07777) != 0) {
+      // Not expected for a file we made; it keeps its mode without those bits then.
+    }
     return RenameSystemPath(from, to, true) == 0;
   }
   // A rename would give this name a new file and leave the other links with the old one.
@@ -230,6 +238,9 @@ bool ZPlatformReplaceFile(std::u16string_view temporary, std::u16string_view tar
     const int64_t n = ZPlatformFileRead(in, buffer.get(), 65536);
     if (n == 0) break;
     ok = n > 0 && WriteAll(out, buffer.get(), n);
+  }
+  if (ok && setIds && fchmod(out, st.st_mode & 07777) != 0) {
+    // Another user's file: its owner's rights alone could set the bits again.
   }
   int error = errno;
   if (out >= 0 && !ZPlatformFileClose(out) && ok) {

@@ -173,7 +173,7 @@ TEST(ZDirectoryTreeItemTest, IsEmptyListsAtMostOnceAndStopsAtTheFirstVisibleFold
 TEST(ZDirectoryTreeItemTest, AnUnreadableFolderIsNotEmptyAndOpensWithNoChildren) {
   ZFolderFixture f;
   f.Folder("locked/inner");
-  ::chmod(f.P("locked").c_str(), 0700);
+  const ZFolderFixture::Permissions unreadable(f, "locked", 0);
   const ZString root = f.Z();
   const int result = ZFolderFixture::RunAsNobody([&] {
     ZDirectoryTreeItem item(root, false, false, 0);

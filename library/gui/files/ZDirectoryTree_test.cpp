@@ -304,6 +304,8 @@ TEST_F(ZDirectoryTreeTest, ADeleteThatFailsKeepsTheItemAndShowsTheError) {
   f.File("shared/locked/inner.txt", "x");
   const ZString root = f.Z();
   const std::string lockedPath = f.P("shared/locked");
+  // Nothing in the folder, nor the folder itself, may be removed.
+  const ZFolderFixture::Permissions fixedShared(f, "shared", 0555), fixedLocked(f, "shared/locked", 0555);
   const int result = ZFolderFixture::RunAsNobody([&] {
     ZDirectoryTree* t = MakeTree(root);
     t->SelectPath(ZStringOfUtf8(lockedPath), false);

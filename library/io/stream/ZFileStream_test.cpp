@@ -221,10 +221,24 @@ TEST_F(ZFileStreamTest, SavingKeepsTheModeAndOwnerOfTheFile) {
     const std::string path = P("kept.xml");
     WriteFileBytes(path, "old");
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-    Save(path, "new");
+    // As an ordinary user saves it: the kernel clears set-id bits on a write by anyone
+    // but the super-user.
+    ASSERT_TRUE(ZRunWithoutPrivileges([&] { Save(path, "new"); }));
     EXPECT_EQ(ReadFileBytes(path), "new");
     EXPECT_EQ(StatOf(path).st_mode & 07777, c.mode) << std::oct << c.mode;
     std::filesystem::remove(path);
+  }
+  // Rewritten in place for its other link, a set-group file keeps the bit too.
+  {
+    const std::string path = P("linked.xml");
+    WriteFileBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), P("other.xml").c_str()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 02750), 0);
+    ASSERT_TRUE(ZRunWithoutPrivileges([&] { Save(path, "new"); }));
+    EXPECT_EQ(ReadFileBytes(P("other.xml")), "new");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode_t(02750));
+    std::filesystem::remove(path);
+    std::filesystem::remove(P("other.xml"));
   }
   // A new file gets the usual permissions.
   Save(P("fresh.xml"), "x");

@@ -2,8 +2,8 @@
 //
 // Real temporary folder trees for the file browser's tests: files, dot files and dot
 // folders, links to folders inside and outside the tree, a dangling link, a link loop,
-// and a child process that drops to the unprivileged user "nobody" (so access checks are
-// real under root).
+// and a child process without the super-user's rights (so access checks are real under
+// root): a test denies a right by taking it from everyone, the owner included.
 //
 //   ZFolderFixture f;
 //   f.Folder("a/b");
@@ -44,16 +44,38 @@ public:
   void Link(const std::string& relative, const std::string& target) const {
     std::filesystem::create_symlink(target, P(relative));
   }
+  // Sets the permissions of `relative` and gives back the earlier ones when it goes, so the
+  // tree can be removed.
+  class Permissions {
+  public:
+    Permissions(const ZFolderFixture& f, const std::string& relative, mode_t mode) : path_(f.P(relative)) {
+      struct stat st {};
+      had_ = ::stat(path_.c_str(), &st) == 0;
+      old_ = st.st_mode & 07777;
+      ::chmod(path_.c_str(), mode);
+    }
+    ~Permissions() {
+      if (had_) ::chmod(path_.c_str(), old_);
+    }
+    Permissions(const Permissions&) = delete;
+    Permissions& operator=(const Permissions&) = delete;
+
+  private:
+    std::string path_;
+    bool had_ = false;
+    mode_t old_ = 0;
+  };
   bool Exists(const std::string& relative) const {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(P(relative), ignored));
   }
-  // Runs `body` in a forked child as user and group 65534 and returns its result (the
-  // child's exit status; 100 when it could not drop its rights).
+  // Runs `body` in a forked child and returns its result (the child's exit status; 100 when
+  // it could not drop its rights). Under the super-user, who passes every access check, the
+  // child becomes user and group 65534; any other user runs it as itself.
   static int RunAsNobody(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
       ::_exit(body());
     }
     int status = 0;
