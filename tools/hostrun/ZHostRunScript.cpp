@@ -525,7 +525,7 @@ private:
         cycleSeen = int(t / kCycle);
         flip = Flip::kAhead;
       }
-      const bool settled = inFlight_.load() == 0 && pos >= quietUntil_.load();
+      const bool settled = !OthersSettingUp(pos) && pos >= quietUntil_.load();
       if (flip == Flip::kAhead && entry_->HasProcessLevel() && u >= kOfflineFrom && (settled || u >= kOfflineLatest)) {
         ++counts_.levelFlips;
         flip = Flip::kOffline;
@@ -587,6 +587,8 @@ private:
       const int64_t unmarkedBefore = dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone);
       const Act* uiBefore = uiDoing_.load(std::memory_order_acquire);
       const Act* hostBefore = hostDoing_.load(std::memory_order_acquire);
+      const bool othersBefore = OthersSettingUp(pos);
+      const int64_t setUpsBefore = setUpsBegun_.load();
       const auto began = Clock::now();
       callStart_.store(began.time_since_epoch().count(), std::memory_order_release);
       callNumber_.fetch_add(1, std::memory_order_acq_rel);
@@ -620,7 +622,9 @@ private:
         same = late;
       }
       const bool counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
-      if (aroundFlip) {
+      // A block that met another thread's set-up (begun before, during or after it) is not
+      // the flip's to judge.
+      if (aroundFlip && !othersBefore && !OthersSettingUp(pos) && setUpsBegun_.load() == setUpsBefore) {
         ++counts_.flipBlocks;
         if (ZRealTimeGuard::kEnabled ? counted : (same && pos >= quietUntil_.load() && inFlight_.load() == 0))
           ++counts_.flipDryBlocks;
@@ -664,6 +668,21 @@ private:
     while (seen < until && !quietUntil_.compare_exchange_weak(seen, until)) {
     }
   }
+  // The same after a set-up of the host's other threads (their deferred work included),
+  // which the flip's judgement leaves out as well: its dry blocks are not the flip's.
+  void QuietAfterOthers(int64_t from) {
+    Quiet(from);
+    const int64_t until = from + int64_t(1.5 * o_.rate);
+    int64_t seen = othersQuietUntil_.load();
+    while (seen < until && !othersQuietUntil_.compare_exchange_weak(seen, until)) {
+    }
+  }
+  // Whether the host's other threads are setting the plug-in up, or the user works in the
+  // open editor (A/B, presets, undo and switches set it up as the GUI thread gets to them),
+  // or did so just before.
+  bool OthersSettingUp(int64_t pos) const {
+    return inFlight_.load() > 0 || editorShown_.load(std::memory_order_acquire) || pos < othersQuietUntil_.load();
+  }
 
   // ---- UI and host threads --------------------------------------------------------------
 
@@ -700,9 +719,12 @@ private:
   // A set-up the host or user starts: no dry-block check while it runs, nor just after.
   struct SetupWindow {
     Run& run;
-    explicit SetupWindow(Run& r) : run(r) { run.inFlight_.fetch_add(1); }
+    explicit SetupWindow(Run& r) : run(r) {
+      run.inFlight_.fetch_add(1);
+      run.setUpsBegun_.fetch_add(1);
+    }
     ~SetupWindow() {
-      run.Quiet(run.frames_.load());
+      run.QuietAfterOthers(run.frames_.load());
       run.inFlight_.fetch_sub(1);
     }
   };
@@ -737,6 +759,7 @@ private:
         break;
       }
       ++counts_.editorOpenings;
+      setUpsBegun_.fetch_add(1);
       editorShown_.store(true, std::memory_order_release);
       FindControls();
       break;
@@ -745,7 +768,7 @@ private:
       entry_->CloseEditor();
       editorOpen_ = false;
       controlsKnown_ = false;
-      Quiet(frames_.load());
+      QuietAfterOthers(frames_.load());
       editorShown_.store(false, std::memory_order_release);
       break;
     case Act::kClick: {
@@ -978,6 +1001,10 @@ private:
   // thread gets to it, so the dry-block check waits until it is closed.
   std::atomic<bool> editorShown_{false};
   std::atomic<int64_t> quietUntil_{0};
+  std::atomic<int64_t> othersQuietUntil_{0};
+  // Set-ups of the host's other threads begun (state loads, module placements, editor
+  // openings), for the flip's blocks to tell one that began during a block.
+  std::atomic<int64_t> setUpsBegun_{0};
   std::atomic<int64_t> callStart_{0};
   std::atomic<int64_t> callNumber_{0};
   std::atomic<int64_t> actionStart_{0};

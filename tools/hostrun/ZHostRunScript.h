@@ -90,8 +90,9 @@ struct ZHostRunCounts {
   int64_t dryBlocksMoving = 0;
   // Of those, the ones the guard did not count as dry (a pass-through it cannot see).
   int64_t dryBlocksUncounted = 0;
-  // Flips of the host's process level to offline and back; the blocks from each flip that
-  // followed no set-up to 0.5 s after its way back, and those of them that passed dry (the
+  // Flips of the host's process level to offline and back; the blocks from each flip to
+  // 0.45 s after its way back that met no set-up of the host's other threads nor the open
+  // editor (nor came just after one), and those of them that passed dry (the
   // guard's count of any set-up kind, or without the guard the output's comparison outside
   // the quiet times).
   int64_t levelFlips = 0;
